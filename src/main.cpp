@@ -1,0 +1,3 @@
+// Until the program and the terminal device are connected, the binary only
+// starts and ends.
+int main() { return 0; }

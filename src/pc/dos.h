@@ -1,0 +1,98 @@
+#pragma once
+// DOS on this platform: the working directory, find first, files, file
+// attributes, the version, the command interpreter. There are no drive
+// letters: the current drive is "" and the directory is the working
+// directory. Failing calls raise their error on the error path with the
+// error numbers of the error trap (see dos_errors.cpp for the errno table).
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace quorbit::pc {
+
+class Device;
+class ErrorPath;
+
+enum class OpenMode {
+  Read,       // existing file, reading
+  Write,      // created or truncated, writing
+  ReadWrite,  // created when missing, reading and writing (a file of records)
+};
+
+// A fault that the next file operation meets instead of doing its work.
+struct InjectedFault {
+  int errnoValue = 0;        // an errno, mapped as a real one would be
+  int deviceErrorCode = -1;  // or a DOS critical-error code 0-15
+  std::string deviceName;    // for a device error; empty: the file's device
+  bool characterDevice = false;
+  bool persistent = false;   // true: every following operation fails too
+};
+
+struct FindResult {
+  std::string name;
+  int attributes = 0;
+  long size = 0;
+};
+
+class Dos {
+ public:
+  Dos(Device& device, ErrorPath& errors) : device_(device), errors_(errors) {}
+
+  std::string currentDrive() const { return {}; }
+  std::string currentDirectory() const;  // absolute; "/" at the root
+  void changeDirectory(const std::string& path);
+
+  // Find first: true when a file matching path (a name, or a pattern with
+  // * and ?) exists with attributes within attributeMask (0x27 finds
+  // read-only, hidden, system and archive files).
+  bool findFirst(const std::string& path, int attributeMask, FindResult* found = nullptr);
+
+  // Handles start at 5, as DOS's first free one. A failing call raises its
+  // error; after Ignore, open returns 0, read returns 0 bytes and write
+  // writes nothing.
+  int open(const std::string& path, OpenMode mode);
+  long read(int handle, void* buffer, long count);
+  long write(int handle, const void* buffer, long count);
+  long seek(int handle, long offset);  // from the start of the file
+  long size(int handle);
+  void close(int handle);
+  void closeAll();
+  int openFiles() const { return static_cast<int>(files_.size()); }
+
+  int attributes(const std::string& path);  // 1 read-only, 2 hidden, 0x10 dir, 0x20 archive
+  void setAttributes(const std::string& path, int attributes);
+
+  // The DOS version, major in the low byte and minor in the high byte as
+  // INT 21h AH=30h gives it.
+  int version() const { return 0x0005; }
+  long freeConventionalMemory() const;
+
+  // The command interpreter: one command line, or an interactive shell for
+  // an empty one. Error 5 when it cannot be started.
+  int runCommandInterpreter(const std::string& commandLine);
+
+  // The fault seam for tests.
+  void injectFault(const InjectedFault& fault) { fault_ = fault; }
+  void clearFault() { fault_.reset(); }
+
+ private:
+  void checkFault(const std::string& deviceOf);
+  int hostFd(int handle) const;
+  Device& device_;
+  ErrorPath& errors_;
+  std::map<int, int> files_;  // DOS handle -> host descriptor
+  std::map<int, std::string> paths_;
+  std::optional<InjectedFault> fault_;
+};
+
+// The error number for an errno met by a file operation, and the device-error
+// code for the device faults (-1 when it is not one).
+int DosErrorNumber(int errnoValue);
+int DosDeviceErrorCode(int errnoValue);
+// The error number chosen from a critical-error code, as DOS reports it.
+int DeviceErrorNumber(int deviceErrorCode, bool characterDevice, bool sharingViolation = false);
+// A short name of the device or mount a path lies on, for the prompt.
+std::string DeviceNameOf(const std::string& path);
+
+}  // namespace quorbit::pc

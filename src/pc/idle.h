@@ -1,0 +1,42 @@
+#pragma once
+// Turns the program's busy polling into sleeping. A poll that finds nothing
+// new for its own kind, when the device has delivered nothing and no clock
+// event has come due since that kind of poll last ran, presents the screen
+// and waits on the device until input or the next clock event (the next
+// second, or the next BIOS tick while the program counts ticks).
+#include <array>
+#include <cstdint>
+
+namespace quorbit::pc {
+
+class Device;
+class InputSink;
+class Video;
+class Mouse;
+
+enum class PollKind { Keyboard, ShiftFlags, MouseStatus, MousePress, TimeOfDay, Ticks, Count };
+
+class Idle {
+ public:
+  Idle(Device& device, InputSink& sink, const Video& video, const Mouse& mouse);
+
+  // Called by a poll before it reads its state: takes input that is already
+  // there, without waiting.
+  void pump();
+  // Called by a poll after it read its state; news says whether it found
+  // something new of its own kind.
+  void polled(PollKind kind, bool news);
+  // The program counts BIOS ticks: wake up at every tick for a while.
+  void watchTicks();
+
+ private:
+  Device& device_;
+  InputSink& sink_;
+  const Video& video_;
+  const Mouse& mouse_;
+  std::uint64_t wakes_ = 1;
+  std::array<std::uint64_t, static_cast<int>(PollKind::Count)> seen_{};
+  std::int64_t ticksWatchedUntil_ = 0;
+};
+
+}  // namespace quorbit::pc

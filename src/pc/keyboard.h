@@ -1,0 +1,37 @@
+#pragma once
+// The keyboard BIOS: the buffer of keystrokes and the shift-flag byte.
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace quorbit::pc {
+
+class Idle;
+
+inline constexpr int kShiftRight = 1, kShiftLeft = 2, kCtrl = 4, kAlt = 8;
+
+class Keyboard {
+ public:
+  explicit Keyboard(Idle& idle) : idle_(idle) {}
+
+  // Takes one keystroke without waiting, as BASIC's INKEY$: "" when the
+  // buffer is empty, one character, or NUL followed by the scan code.
+  std::string read();
+  // INT 16h AH=02h.
+  int shiftFlags();
+
+  // Device side. The BIOS buffer holds 15 keystrokes; more are dropped
+  // (with a beep on a real PC).
+  void push(std::uint8_t character, std::uint8_t scan);
+  void setShiftFlags(int flags) { flags_ = flags & 0xFF; }
+  bool empty() const { return buffer_.empty(); }
+  int peekFlags() const { return flags_; }
+
+ private:
+  Idle& idle_;
+  std::deque<std::uint16_t> buffer_;  // scan << 8 | character
+  int flags_ = 0;
+  int lastFlagsRead_ = -1;
+};
+
+}  // namespace quorbit::pc

@@ -1,0 +1,71 @@
+#pragma once
+// Text-mode video: two pages of 80 x 50 cells, the BIOS cursor, the line
+// count, the blink/intensity switch and the display combination code.
+#include <array>
+#include <cstdint>
+
+namespace quorbit::pc {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kMaxRows = 50;
+inline constexpr int kPageCells = kColumns * kMaxRows;
+
+// A cell as a little-endian word: character low byte, attribute high byte.
+inline constexpr std::uint16_t MakeCell(std::uint8_t character, std::uint8_t attribute) {
+  return static_cast<std::uint16_t>(character | (attribute << 8));
+}
+inline constexpr std::uint8_t CellChar(std::uint16_t cell) { return cell & 0xFF; }
+inline constexpr std::uint8_t CellAttr(std::uint16_t cell) { return cell >> 8; }
+
+class Video {
+ public:
+  // colour false is a monochrome adapter: BIOS mode 7, segment B000h.
+  explicit Video(bool colour = true);
+
+  // Video memory of page 0 or 1, 80 cells a row, row after row.
+  std::uint16_t* page(int p) { return pages_[p & 1].data(); }
+  const std::uint16_t* page(int p) const { return pages_[p & 1].data(); }
+  std::uint16_t cell(int p, int column, int row) const { return page(p)[row * kColumns + column]; }
+  void setCell(int p, int column, int row, std::uint16_t v) { page(p)[row * kColumns + column] = v; }
+
+  // 25, 43 or 50 lines; any other count throws PcError 5. Setting the count
+  // clears page 0 to white on black and homes the cursor; page 1 keeps its
+  // contents.
+  int lines() const { return lines_; }
+  void setLines(int lines);
+
+  int biosMode() const { return mode_; }  // INT 10h AH=0Fh: 3 colour text, 7 monochrome
+  int displayCode() const;               // INT 10h AX=1A00h BL: 8 VGA colour, 7 VGA mono
+  bool blinking() const { return blinking_; }
+  void setBlinking(bool on) { blinking_ = on; }  // INT 10h AX=1003h BL=1/0
+  // OUT to the CGA mode control register (3D8h): bit 5 is the blink enable.
+  void writePort(int port, int value);
+
+  // The BIOS cursor, 0-based.
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+  void setCursorPosition(int row, int column);
+  bool cursorVisible() const { return cursorVisible_; }
+  void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+  int cursorStart() const { return cursorStart_; }
+  int cursorEnd() const { return cursorEnd_; }
+  void setCursorShape(int start, int end) { cursorStart_ = start; cursorEnd_ = end; }
+
+  // INT 10h AH=06h/07h with AL=1: moves the 0-based inclusive rectangle one
+  // row up (down) on page 0 and blanks the row that comes free in attribute.
+  void scrollUp(int top, int left, int bottom, int right, std::uint8_t attribute);
+  void scrollDown(int top, int left, int bottom, int right, std::uint8_t attribute);
+
+  void copyPage(int from, int to) { pages_[to & 1] = pages_[from & 1]; }
+
+ private:
+  std::array<std::array<std::uint16_t, kPageCells>, 2> pages_{};
+  int lines_ = 25;
+  int mode_ = 3;
+  bool blinking_ = true;
+  int cursorRow_ = 0, cursorColumn_ = 0;
+  bool cursorVisible_ = true;
+  int cursorStart_ = 6, cursorEnd_ = 7;
+};
+
+}  // namespace quorbit::pc

@@ -1,0 +1,28 @@
+#pragma once
+// The event loop and the keyboard and mouse services below it.
+#include <string>
+#include <string_view>
+
+#include "core/context.h"
+
+namespace quorbit {
+
+void ReadMouse(Context& ctx);
+void WaitMouseMove(Context& ctx);
+void WaitMouseRelease(Context& ctx);
+void ReadKey(Context& ctx);
+int ShiftState(Context& ctx, int mask);
+void ClearEvent(Context& ctx);
+void AltLetter(Context& ctx);
+// mode 1 desktop, -1 one pass, 2 plain, 3 dialogs (F1 help).
+void GetEvent(Context& ctx, int mode);
+// Saves the screen, shows help at helpContext, restores the screen.
+void HelpStart(Context& ctx);
+// Limits the mouse to 1-based rows top..bottom (mouse service 8).
+void SetMouseRows(Context& ctx, int top, int bottom);
+
+// The text of commandField, and setting it space-padded to 20 characters.
+std::string CommandText(const Context& ctx);
+void SetCommandField(Context& ctx, std::string_view text);
+
+}  // namespace quorbit
