@@ -26,6 +26,11 @@ class InputSink {
   virtual void mouseMoved(int column, int row) = 0;
   // button 0 left, 1 right, 2 middle.
   virtual void mouseButton(int button, bool down) = 0;
+
+  // What the program has taken so far, for a device that plays a PC
+  // keyboard's timing (Alt held before its keystroke, released after it).
+  virtual bool keystrokesPending() const = 0;            // the BIOS buffer is not empty
+  virtual std::uint64_t shiftFlagReads() const = 0;      // reads of the shift flags so far
 };
 
 class Device {
