@@ -1,0 +1,9 @@
+#pragma once
+#include "core/context.h"
+
+namespace quorbit {
+
+// The byte coder, run for "byte coder".
+void RunByteCoder(Context& ctx);
+
+}  // namespace quorbit

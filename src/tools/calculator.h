@@ -1,0 +1,9 @@
+#pragma once
+#include "core/context.h"
+
+namespace quorbit {
+
+// The number-base calculator, run for "calculate base".
+void RunCalculator(Context& ctx);
+
+}  // namespace quorbit
