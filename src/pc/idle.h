@@ -28,6 +28,8 @@ class Idle {
   void polled(PollKind kind, bool news);
   // The program counts BIOS ticks: wake up at every tick for a while.
   void watchTicks();
+  // The device handed something over.
+  void delivered() { ++wakes_; }
 
  private:
   Device& device_;

@@ -26,12 +26,14 @@ class Keyboard {
   void setShiftFlags(int flags) { flags_ = flags & 0xFF; }
   bool empty() const { return buffer_.empty(); }
   int peekFlags() const { return flags_; }
+  std::uint64_t flagReads() const { return reads_; }
 
  private:
   Idle& idle_;
   std::deque<std::uint16_t> buffer_;  // scan << 8 | character
   int flags_ = 0;
   int lastFlagsRead_ = -1;
+  std::uint64_t reads_ = 0;
 };
 
 }  // namespace quorbit::pc

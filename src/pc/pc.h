@@ -39,6 +39,8 @@ class Pc : private InputSink {
   void shiftFlags(int flags) override;
   void mouseMoved(int column, int row) override;
   void mouseButton(int button, bool down) override;
+  bool keystrokesPending() const override;
+  std::uint64_t shiftFlagReads() const override;
 };
 
 }  // namespace quorbit::pc

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "core/context.h"
 #include "pc/pc.h"
 #include "support/scripted_device.h"
@@ -17,12 +19,15 @@ enum class Outcome {
   OutOfScript,  // the code waited for input the script did not have
 };
 std::string ToString(Outcome outcome);
+inline std::ostream& operator<<(std::ostream& os, Outcome o) { return os << ToString(o); }
 
 struct Machine {
   explicit Machine(ScriptedDevice::Options options = {});
   ScriptedDevice device;
   pc::Pc pc;
   Context ctx;
+  // 25 lines and the installation's colours (7, 1, 1, 4).
+  void useDefaults();
   // Runs code; a PcError that escapes it fails the test.
   Outcome run(const std::function<void()>& code);
 };

@@ -35,8 +35,12 @@ class ScriptedDevice : public pc::Device {
   ScriptedDevice& keys(std::string_view text);  // one keystroke per character
   ScriptedDevice& scan(int scanCode);         // NUL + scan code
   ScriptedDevice& shift(int flags);           // the shift flags become flags
-  // Alt held, the Alt + letter keystroke (NUL + its scan code), Alt released.
+  // Alt held, the Alt + letter or digit keystroke (NUL + its scan code), and
+  // Alt released once the program has taken the keystroke, as a hand on a
+  // PC keyboard would.
   ScriptedDevice& altKey(char letter);
+  // The shift flags become flags once the keyboard buffer is empty.
+  ScriptedDevice& shiftAfterRead(int flags);
   // 1-based text cells, as the program counts them.
   ScriptedDevice& mouseMove(int column, int row);
   ScriptedDevice& press(int button = 0);
@@ -67,7 +71,7 @@ class ScriptedDevice : public pc::Device {
 
  private:
   struct Step {
-    enum Kind { Key, Shift, Move, Press, Release, Elapse, Call } kind;
+    enum Kind { Key, Shift, ShiftAfterRead, Move, Press, Release, Elapse, Call } kind;
     int a = 0, b = 0;
     std::function<void()> call;
   };

@@ -1,0 +1,47 @@
+#include "pc/idle.h"
+
+#include <algorithm>
+
+#include "pc/device.h"
+
+namespace quorbit::pc {
+
+namespace {
+constexpr std::int64_t kMsPerDay = 86400000;
+constexpr std::int64_t kTicksPerDay = 1573040;
+
+std::int64_t MsSinceMidnight(const LocalTime& t) {
+  return ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1000LL + t.millisecond;
+}
+}  // namespace
+
+Idle::Idle(Device& device, InputSink& sink, const Video& video, const Mouse& mouse)
+    : device_(device), sink_(sink), video_(video), mouse_(mouse) {}
+
+void Idle::pump() { device_.pump(sink_); }
+
+void Idle::watchTicks() { ticksWatchedUntil_ = device_.monotonicMs() + 1000; }
+
+void Idle::polled(PollKind kind, bool news) {
+  auto& seen = seen_[static_cast<int>(kind)];
+  if (news || seen != wakes_) {
+    seen = wakes_;
+    return;
+  }
+  // Nothing new for this poll since it last ran: sleep until input or the
+  // next clock event.
+  const std::int64_t now = device_.monotonicMs();
+  const std::int64_t sinceMidnight = MsSinceMidnight(device_.localTime());
+  std::int64_t deadline = now + (1000 - sinceMidnight % 1000);
+  if (now < ticksWatchedUntil_) {
+    std::int64_t tick = sinceMidnight * kTicksPerDay / kMsPerDay;
+    std::int64_t nextTickMs = ((tick + 1) * kMsPerDay + kTicksPerDay - 1) / kTicksPerDay;
+    deadline = std::min(deadline, now + std::max<std::int64_t>(1, nextTickMs - sinceMidnight));
+  }
+  device_.present(video_, mouse_);
+  device_.wait(sink_, deadline);
+  ++wakes_;
+  seen = wakes_;
+}
+
+}  // namespace quorbit::pc

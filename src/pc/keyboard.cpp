@@ -1,0 +1,35 @@
+#include "pc/keyboard.h"
+
+#include "pc/idle.h"
+
+namespace quorbit::pc {
+
+std::string Keyboard::read() {
+  idle_.pump();
+  if (buffer_.empty()) {
+    idle_.polled(PollKind::Keyboard, false);
+    return {};
+  }
+  std::uint16_t word = buffer_.front();
+  buffer_.pop_front();
+  idle_.polled(PollKind::Keyboard, true);
+  char character = static_cast<char>(word & 0xFF);
+  if (character == 0) return std::string(1, '\0') + static_cast<char>(word >> 8);
+  return std::string(1, character);
+}
+
+int Keyboard::shiftFlags() {
+  idle_.pump();
+  bool news = flags_ != lastFlagsRead_;
+  lastFlagsRead_ = flags_;
+  ++reads_;
+  idle_.polled(PollKind::ShiftFlags, news);
+  return flags_;
+}
+
+void Keyboard::push(std::uint8_t character, std::uint8_t scan) {
+  if (buffer_.size() >= 15) return;
+  buffer_.push_back(static_cast<std::uint16_t>(character | (scan << 8)));
+}
+
+}  // namespace quorbit::pc

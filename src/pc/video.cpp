@@ -1,0 +1,60 @@
+#include "pc/video.h"
+
+#include <algorithm>
+
+#include "pc/pc_error.h"
+
+namespace quorbit::pc {
+
+Video::Video(bool colour) : mode_(colour ? 3 : 7) {
+  for (auto& p : pages_) p.fill(MakeCell(' ', 0x07));
+}
+
+void Video::setLines(int lines) {
+  if (lines != 25 && lines != 43 && lines != 50) throw PcError(5);
+  lines_ = lines;
+  pages_[0].fill(MakeCell(' ', 0x07));
+  cursorRow_ = cursorColumn_ = 0;
+}
+
+int Video::displayCode() const { return mode_ == 7 ? 7 : 8; }
+
+void Video::writePort(int port, int value) {
+  // Only the CGA mode control register means anything here.
+  if (port == 0x3D8) blinking_ = (value & 0x20) != 0;
+}
+
+void Video::setCursorPosition(int row, int column) {
+  cursorRow_ = std::clamp(row, 0, kMaxRows - 1);
+  cursorColumn_ = std::clamp(column, 0, kColumns - 1);
+}
+
+namespace {
+struct Rect {
+  int top, left, bottom, right;
+};
+Rect Clip(int top, int left, int bottom, int right, int lines) {
+  return {std::max(top, 0), std::max(left, 0), std::min(bottom, lines - 1),
+          std::min(right, kColumns - 1)};
+}
+}  // namespace
+
+void Video::scrollUp(int top, int left, int bottom, int right, std::uint8_t attribute) {
+  Rect r = Clip(top, left, bottom, right, lines_);
+  if (r.top > r.bottom || r.left > r.right) return;
+  auto& p = pages_[0];
+  for (int row = r.top; row < r.bottom; ++row)
+    std::copy_n(&p[(row + 1) * kColumns + r.left], r.right - r.left + 1, &p[row * kColumns + r.left]);
+  std::fill_n(&p[r.bottom * kColumns + r.left], r.right - r.left + 1, MakeCell(' ', attribute));
+}
+
+void Video::scrollDown(int top, int left, int bottom, int right, std::uint8_t attribute) {
+  Rect r = Clip(top, left, bottom, right, lines_);
+  if (r.top > r.bottom || r.left > r.right) return;
+  auto& p = pages_[0];
+  for (int row = r.bottom; row > r.top; --row)
+    std::copy_n(&p[(row - 1) * kColumns + r.left], r.right - r.left + 1, &p[row * kColumns + r.left]);
+  std::fill_n(&p[r.top * kColumns + r.left], r.right - r.left + 1, MakeCell(' ', attribute));
+}
+
+}  // namespace quorbit::pc

@@ -1,0 +1,37 @@
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+namespace quorbit::testing {
+
+std::string ToString(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Returned: return "returned";
+    case Outcome::Ended: return "ended";
+    case Outcome::OutOfScript: return "waited for input after the script ran out";
+  }
+  return "?";
+}
+
+Machine::Machine(ScriptedDevice::Options options) : device(options), pc(device), ctx(pc) {}
+
+void Machine::useDefaults() {
+  ctx.screenLines = 25;
+  ctx.colors = {7, 1, 1, 4};
+}
+
+Outcome Machine::run(const std::function<void()>& code) {
+  try {
+    code();
+    return Outcome::Returned;
+  } catch (const pc::ProgramEnd&) {
+    return Outcome::Ended;
+  } catch (const ScriptExhausted&) {
+    return Outcome::OutOfScript;
+  } catch (const pc::PcError& e) {
+    ADD_FAILURE() << "a PC error escaped the program: error " << e.number;
+    return Outcome::Returned;
+  }
+}
+
+}  // namespace quorbit::testing
