@@ -122,6 +122,9 @@ void ScriptedDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
       case Step::ShiftAfterRead:
         if (sink.keystrokesPending()) {
           // The key is still in the buffer: the hand stays down a while.
+          step.b += 10;
+          if (step.b > 10000)
+            throw ScriptExhausted("the program held a keystroke unread for 10 s of script time");
           now_ = std::max(now_ + 1, std::min(deadlineMs, now_ + 10));
           return;
         }
