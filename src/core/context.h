@@ -40,6 +40,7 @@ struct Context {
   bool configChanged = false;
   int selectedMenu = 1;
   std::string dosCommand;
+  pc::FindResult* transferArea = nullptr;  // the DOS disk transfer address
 
   // Input state of the event loop.
   std::string lastKey;

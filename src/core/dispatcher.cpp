@@ -1,0 +1,194 @@
+#include "core/dispatcher.h"
+
+#include <string_view>
+
+#include "core/startup.h"
+#include "help/help.h"
+#include "pc/pc_error.h"
+#include "tools/byte_coder.h"
+#include "tools/calculator.h"
+#include "ui/boxes.h"
+#include "ui/events.h"
+#include "ui/menus.h"
+#include "ui/screen.h"
+
+namespace quorbit {
+
+namespace {
+
+// "ascii list": the character lists, then the key that ended them is spent.
+void AsciiListCommand(Context& ctx) {
+  // ShowAsciiLists arrives with the tools.
+  ctx.lastKey.clear();
+}
+
+struct Command {
+  std::string_view name;
+  void (*run)(Context&);  // null: the command has no action connected yet
+};
+
+// Compared in this order; the first exact match runs. The calendar, the
+// scan codes, the colour scheme, the mouse speed and the DOS commands have
+// their names here and are connected as they arrive.
+constexpr Command kCommands[] = {
+    {"calendar", nullptr},
+    {"help", RunHelpCommand},
+    {"quit", ConfirmQuit},
+    {"calculate base", RunCalculator},
+    {"ascii list", AsciiListCommand},
+    {"scan codes", nullptr},
+    {"byte coder", RunByteCoder},
+    {"color scheme", nullptr},
+    {"mouse speed", nullptr},
+    {"dos-command line", nullptr},
+    {"dos-shell", nullptr},
+    {"f1 help", RunHelpCommand},
+    {"f2 quit", ConfirmQuit},
+};
+
+constexpr long kTicksPerDay = 1573040;
+
+}  // namespace
+
+std::string LowerCommand(const std::string& command) {
+  std::string lower = command;
+  for (char& ch : lower)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return lower;
+}
+
+void MainLoop(Context& ctx) {
+  for (;;) {
+    GetEvent(ctx, 1);
+    const bool alt = ShiftState(ctx, 8) != 0;
+    const bool leftOnBar =
+        ctx.mouseButtons == 1 && (ctx.mouseRow == 1 || ctx.mouseRow == ctx.screenLines - 1);
+    if (!alt && !leftOnBar) continue;
+
+    if (ctx.mouseButtons == 1 && ctx.mouseRow == 1) {
+      int pulledDown = 1;
+      MenuBar(ctx, ctx.selectedMenu, pulledDown);
+    } else if (ctx.mouseButtons == 1 && ctx.mouseRow == ctx.screenLines - 1) {
+      int pulledDown = 0;
+      MenuBar(ctx, ctx.selectedMenu, pulledDown);
+    }
+
+    AltLetter(ctx);
+    const std::string command = CommandText(ctx);
+    if (!command.empty())
+      RunCommand(ctx, command);
+    else if (ctx.currentEvent.hotKeyField != ' ')
+      RunCommand(ctx, std::string("?") + ctx.currentEvent.hotKeyField);
+
+    ClearEvent(ctx);
+    GetEvent(ctx, 1);
+  }
+}
+
+void RunCommand(Context& ctx, const std::string& commandIn) {
+  std::string command = commandIn;
+  if (!command.empty() && command[0] == '?')
+    command = FindHotCommand(ctx, std::string_view(command).substr(command.size() - 1));
+
+  ctx.dosCommand.clear();
+  ctx.lastKey.clear();
+  SetCommandField(ctx, command);
+
+  const std::string lower = LowerCommand(command);
+  bool found = false;
+  for (const Command& entry : kCommands) {
+    if (entry.name != lower) continue;
+    found = true;
+    if (entry.run != nullptr) entry.run(ctx);
+    break;
+  }
+  if (!found) ctx.currentEvent.hotKeyField = '?';
+
+  if (ctx.configChanged) SaveConfig(ctx);
+
+  if (ctx.currentEvent.hotKeyField != '?') {
+    ctx.currentEvent.kindField = 0;
+    // A command chosen with an Alt hot key must not leave Alt to open the
+    // menu bar again.
+    while (ShiftState(ctx, 8) != 0) {
+    }
+  }
+  MouseCursor(ctx, 1);
+}
+
+void RunHelpCommand(Context& ctx) {
+  ctx.helpContext = 11;
+  MouseCursor(ctx, 0);
+  SaveScreen(ctx);
+  MouseCursor(ctx, 1);
+  int result = 0;
+  ShowHelp(ctx, ctx.helpFileName, ctx.helpContext, result);
+  MouseCursor(ctx, 0);
+  RestoreScreen(ctx);
+  SetMouseRows(ctx, 1, ctx.screenLines);
+  MouseCursor(ctx, 1);
+  ctx.helpContext = 11;
+}
+
+void ConfirmQuit(Context& ctx) {
+  ctx.helpContext = 4;
+  int focus = 1;
+  if (AskYesNo(ctx, "Would you like to Quit ?", focus) != 1) {
+    ctx.helpContext = 11;
+    return;
+  }
+  auto& video = ctx.pc.video;
+  switch (ctx.displayCode) {
+    case 2:  // CGA: 80 x 25 text, video on, blinking on
+      video.writePort(0x3D8, 0x29);
+      break;
+    case 4: case 5: case 7: case 8:
+      video.setBlinking(true);
+      break;
+    default:
+      break;
+  }
+  MouseCursor(ctx, 0);
+  video.setLines(25);
+  ctx.pc.console.setColor(7, 0);
+  ctx.pc.console.clear();
+  ctx.pc.dos.closeAll();
+  throw pc::ProgramEnd{0};
+}
+
+void SaveConfig(Context& ctx) {
+  auto& dos = ctx.pc.dos;
+  // Always the start directory, wherever a DOS shell has gone since.
+  int handle = dos.open(ctx.startPath + "/" + kConfigFileName, pc::OpenMode::ReadWrite);
+  if (handle != 0) {
+    dos.seek(handle, 0);
+    dos.write(handle, ctx.configRecord.data(), kConfigRecordSize);
+    dos.close(handle);
+  }
+  ctx.configChanged = false;
+  SettleWait(ctx);
+}
+
+void ColorSchemeStep(Context& ctx, int changed) {
+  if (changed == 1) {
+    PutConfigColors(ctx.configRecord, ctx.colors);
+    ctx.configChanged = true;
+    SettleWait(ctx);
+  } else {
+    ShowMessage(ctx, "Color Scheme unchanged. Hit any key or button to continue.", 2, 0, 0);
+  }
+}
+
+void SettleWait(Context& ctx) {
+  auto& clock = ctx.pc.clock;
+  const long start = clock.ticks();
+  for (;;) {
+    if (!ctx.pc.keyboard.read().empty()) return;
+    long elapsed = clock.ticks() - start;
+    if (elapsed < 0) elapsed += kTicksPerDay;  // past midnight
+    // 18.2 ticks make a second.
+    if (elapsed * 10 >= 182) return;
+  }
+}
+
+}  // namespace quorbit

@@ -1,0 +1,41 @@
+#include "core/program.h"
+
+#include "core/dispatcher.h"
+#include "core/error_trap.h"
+#include "core/startup.h"
+#include "ui/boxes.h"
+#include "ui/menus.h"
+#include "ui/screen.h"
+#include "ui/windows.h"
+
+namespace quorbit {
+
+void RunProgram(Context& ctx) {
+  // The event loop starts commands and the quit question through these.
+  ctx.runCommand = [](Context& c, const std::string& command) { RunCommand(c, command); };
+  ctx.confirmQuit = [](Context& c) { ConfirmQuit(c); };
+
+  InstallErrorTrap(ctx);
+  FindStartPath(ctx);
+  CheckVideo(ctx);
+  LoadConfig(ctx);
+
+  ctx.menus = MenuTable{};
+  InitMouse(ctx);
+  ctx.mouseSpeed = 6;
+  ReadMenus(ctx);
+
+  DrawDesktop(ctx, 3, 0xB0);
+
+  ctx.helpFileName = kHelpFileName;
+  ctx.helpContext = 11;
+
+  ShowMessage(ctx, "Quorbit, Version 1.0", 2, 0, 0);
+
+  MouseCursor(ctx, 1);
+  ctx.pc.console.showCursor(false);
+
+  MainLoop(ctx);
+}
+
+}  // namespace quorbit
