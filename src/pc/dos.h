@@ -49,8 +49,12 @@ class Dos {
   bool findFirst(const std::string& path, int attributeMask, FindResult* found = nullptr);
 
   // Handles start at 5, as DOS's first free one. A failing call raises its
-  // error; after Ignore, open returns 0, read returns 0 bytes and write
-  // writes nothing.
+  // error; after Ignore, open returns 0, read returns 0 bytes and leaves the
+  // buffer unchanged, write writes nothing (returns 0), seek returns the
+  // unchanged position, size returns 0, attributes returns 0, findFirst
+  // returns false, and changeDirectory and setAttributes change nothing.
+  // The fault seam covers every call here that touches a file except close
+  // and closeAll, which always release the handle.
   int open(const std::string& path, OpenMode mode);
   long read(int handle, void* buffer, long count);
   long write(int handle, const void* buffer, long count);
@@ -77,7 +81,7 @@ class Dos {
   void clearFault() { fault_.reset(); }
 
  private:
-  void checkFault(const std::string& deviceOf);
+  void checkFault(const std::string& deviceOf, bool writing = false);
   int hostFd(int handle) const;
   Device& device_;
   ErrorPath& errors_;
@@ -86,10 +90,11 @@ class Dos {
   std::optional<InjectedFault> fault_;
 };
 
-// The error number for an errno met by a file operation, and the device-error
-// code for the device faults (-1 when it is not one).
-int DosErrorNumber(int errnoValue);
-int DosDeviceErrorCode(int errnoValue);
+// The error number for an errno met by a file operation on a disk, and the
+// device-error code for the device faults (-1 when it is not one). writing
+// tells a write fault from a read fault for EIO.
+int DosErrorNumber(int errnoValue, bool writing = false);
+int DosDeviceErrorCode(int errnoValue, bool writing = false);
 // The error number chosen from a critical-error code, as DOS reports it.
 int DeviceErrorNumber(int deviceErrorCode, bool characterDevice, bool sharingViolation = false);
 // A short name of the device or mount a path lies on, for the prompt.
