@@ -1,0 +1,131 @@
+#include "core/error_trap.h"
+
+#include <array>
+#include <cctype>
+#include <string>
+
+namespace quorbit {
+
+namespace {
+
+const std::string kBlankRow(80, ' ');
+
+// The row the messages go to. Before the adapter has been switched to the
+// configured line count the screen may show fewer lines than screenLines;
+// the bottom row is then the screen's own, so the message can be printed
+// at all instead of failing again inside the trap.
+int BottomRow(Context& ctx) {
+  const int shown = ctx.pc.video.lines();
+  return ctx.screenLines > shown ? shown : ctx.screenLines;
+}
+
+void RepairSettings(Context& ctx) {
+  if (ctx.screenLines != 25 && ctx.screenLines != 43 && ctx.screenLines != 50) ctx.screenLines = 25;
+  ColorScheme& c = ctx.colors;
+  if (c.textColor == 0) c.textColor = 7;
+  if (c.backgroundColor == 0) c.backgroundColor = 1;
+  if (c.windowColor == 0) c.windowColor = 1;
+  if (c.cursorColor == 0) c.cursorColor = 4;
+}
+
+void BlankRow(Context& ctx, int row) {
+  ctx.pc.console.locate(row, 1, false);
+  ctx.pc.console.print(kBlankRow);
+  ctx.pc.console.locate(row, 1, false);
+}
+
+// The message on row L - 1 in window colour on cursor colour, then row L
+// blanked in text colour on window colour.
+void ShowFatal(Context& ctx, int bottom, const std::string& message) {
+  const ColorScheme& c = ctx.colors;
+  ctx.pc.console.setColor(c.windowColor, c.cursorColor);
+  BlankRow(ctx, bottom - 1);
+  ctx.pc.console.print(message);
+  ctx.pc.console.setColor(c.textColor, c.windowColor);
+  ctx.pc.console.locate(bottom, 1, false);
+  ctx.pc.console.print(kBlankRow);
+}
+
+// The number as a two-position numeric field shows it: right-aligned, or
+// whole behind "%" when it does not fit.
+std::string NumberField(int number) {
+  const std::string digits = std::to_string(number);
+  if (digits.size() > 2) return "%" + digits;
+  return std::string(2 - digits.size(), ' ') + digits;
+}
+
+}  // namespace
+
+std::string FatalMessage(int errorNumber) {
+  switch (errorNumber) {
+    case 6:
+      return "Overflow. Program ends";
+    case 7:
+      return "Out of memory. Remove TSR's, drivers, or change DOS buffer's";
+    case 11:
+      return "Division by zero. Program ends";
+    case 21:
+      return "Unknown error. Program ends";
+    case 51:
+      return "Internal error. Program ends";
+    default:
+      return "Error Number " + NumberField(errorNumber) + " has occurred. Program Ends.";
+  }
+}
+
+std::string DeviceErrorMessage(int deviceErrorCode) {
+  static const std::array<const char*, 16> kMessages = {
+      "Write-protect error",  "Unkown Unit",        "Drive not ready",
+      "Unknown command",      "Date error (CRC)",   "Bad request structure length",
+      "Seek error",           "Unknown media type", "Sector not found",
+      "Printer out of paper", "Write fault",        "Read fault",
+      "General failure",      "Reserved",           "Reserved",
+      "Invalid disk change"};
+  // A device error raised without a DOS code is a general failure.
+  if (deviceErrorCode < 0 || deviceErrorCode > 15) return kMessages[12];
+  return kMessages[static_cast<std::size_t>(deviceErrorCode)];
+}
+
+void ReportError(Context& ctx, const pc::PcError& error, int& action) {
+  RepairSettings(ctx);
+  const int bottom = BottomRow(ctx);
+  BlankRow(ctx, bottom);
+  switch (error.number) {
+    case 25:
+    case 57:
+      AskDeviceError(ctx, error, action);
+      return;
+    default:
+      ShowFatal(ctx, bottom, FatalMessage(error.number));
+      action = 1;
+      return;
+  }
+}
+
+void AskDeviceError(Context& ctx, const pc::PcError& error, int& action) {
+  const int bottom = BottomRow(ctx);
+  BlankRow(ctx, bottom);
+  ctx.pc.console.print(error.deviceName + " " + DeviceErrorMessage(error.deviceErrorCode) + ". " +
+                       "Abort, Retry, or Ignore? ");
+  for (;;) {
+    const std::string key = ctx.pc.keyboard.read();
+    if (key.size() != 1) continue;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    if (letter != 'A' && letter != 'R' && letter != 'I') continue;
+    ctx.pc.console.print(std::string(1, letter));
+    action = letter == 'A' ? 1 : letter == 'R' ? 2 : 3;
+    return;
+  }
+}
+
+void InstallErrorTrap(Context& ctx) {
+  ctx.pc.errors.install([&ctx](const pc::PcError& error) {
+    int action = 1;
+    ReportError(ctx, error, action);
+    // Ending the program closes the files it still has open.
+    if (action == 1) ctx.pc.dos.closeAll();
+    return static_cast<pc::ErrorAction>(action);
+  });
+}
+
+}  // namespace quorbit
