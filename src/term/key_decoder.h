@@ -1,0 +1,113 @@
+#pragma once
+// Turns the bytes a terminal sends for keys and the mouse into what a PC's
+// keyboard BIOS and mouse driver would have seen: BIOS keystrokes, the
+// shift-flag byte, pointer cells and buttons.
+//
+// The device hands every byte it reads to feed() and calls service() once
+// on every pump and once on every wait (after feeding what that wait read);
+// deadline() says how long a wait may sleep before service() has work.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/device.h"
+#include "term/key_table.h"
+
+namespace quorbit::term {
+
+class KeyDecoder {
+ public:
+  // An Esc followed by nothing for this long is the Esc key.
+  static constexpr std::int64_t kEscTimeoutMs = 12;
+  // A started sequence that stops arriving for this long is dropped.
+  static constexpr std::int64_t kSequenceTimeoutMs = 100;
+  // A bracketed paste whose end never comes ends after this long.
+  static constexpr std::int64_t kPasteTimeoutMs = 500;
+  // Alt (or any shift key) goes down at least one poll before its keystroke;
+  // without a poll the keystroke follows after this long.
+  static constexpr std::int64_t kShiftLeadMs = 20;
+  // A shift key is released this long after its keystroke was taken...
+  static constexpr std::int64_t kShiftReleaseMs = 40;
+  // ...or this long after the keystroke was put in the buffer, taken or not.
+  static constexpr std::int64_t kShiftHoldMaxMs = 1000;
+  // The longest any of the above keeps the decoder from idle, per event.
+  static constexpr std::int64_t kMaxTimeoutMs = kShiftHoldMaxMs;
+
+  explicit KeyDecoder(KeyTable table = KeyTable::Xterm());
+
+  void feed(std::string_view bytes, std::int64_t nowMs, pc::InputSink& sink);
+  // The lone-Esc timeout, the Alt timing, a paste handed over as it is read.
+  void service(std::int64_t nowMs, pc::InputSink& sink);
+  // When service() next has work of its own; nothing when it has none (it
+  // may still have work once the program reads a keystroke).
+  std::optional<std::int64_t> deadline() const;
+  // No partial sequence, no paste, nothing waiting to be handed over.
+  bool idle() const;
+
+  // The terminal's answer to `CSI ? u`: its kitty keyboard flags.
+  std::optional<int> kittyFlags() const { return kittyFlags_; }
+  // The answer to the primary device-attributes query `CSI c` arrived.
+  bool deviceAttributesSeen() const { return deviceAttributes_; }
+  // The device pushed the kitty flags 2 + 8 (event types, all keys as codes).
+  void setKittyActive(bool on);
+  bool kittyActive() const { return kittyActive_; }
+
+ private:
+  struct Event {
+    enum Kind : std::uint8_t { Keystroke, Flags, Move, Button } kind;
+    int a = 0, b = 0;      // character/scan, flags, column/row, button/down
+    bool paced = false;    // pasted: handed over only into an empty buffer
+  };
+
+  // Parsing.
+  void take(std::uint8_t byte, std::int64_t nowMs);
+  void takePaste(std::uint8_t byte);
+  void flushPending(bool timedOut);
+  void sequence(std::string_view seq);
+  void csi(std::string_view body);
+  void ss3(std::string_view body);
+  void kittyKey(std::string_view body);
+  void mouse(std::string_view body, bool release);
+  void character(char32_t c, int modifiers);
+  void key(Key key, int modifiers);
+  void keystroke(Keystroke k, int modifiers);
+  void kittyModifier(int bit, int eventType);
+  void syncKittyModifiers(int modifiers);
+
+  // Handing over.
+  void push(Event e);
+  void deliver(std::int64_t nowMs, pc::InputSink& sink);
+  bool ready(const Event& e, std::int64_t nowMs, const pc::InputSink& sink) const;
+  std::optional<std::int64_t> readyAt(const Event& e) const;
+  int currentFlags() const;
+
+  KeyTable table_;
+
+  std::string pending_;          // an unfinished sequence or UTF-8 character
+  std::int64_t pendingMs_ = 0;   // when its last byte came
+  bool paste_ = false;
+  std::string pasteTail_;        // a possible start of the paste's end marker
+  std::int64_t pasteMs_ = 0;
+  bool pasteCr_ = false;         // the last pasted byte was CR (CR LF is one Enter)
+
+  std::deque<Event> queue_;
+  enum class Last : std::uint8_t { None, Keystroke, Flags } last_ = Last::None;
+  int flags_ = 0;                // the shift flags last handed over
+  int queuedFlags_ = 0;          // the shift flags after everything queued
+  std::int64_t flagsMs_ = 0;     // when the last flags went over
+  std::uint64_t flagsReads_ = 0; // the sink's shift-flag reads at that time
+  int servicesSinceFlags_ = 0;
+  std::int64_t keyMs_ = 0;       // when the last keystroke went over
+  std::optional<std::int64_t> keyTakenMs_;  // when it was seen taken
+
+  std::optional<int> kittyFlags_;
+  bool deviceAttributes_ = false;
+  bool kittyActive_ = false;
+  int kittyHeld_ = 0;            // BIOS flag bits of the modifier keys held
+
+  int mouseColumn_ = -1, mouseRow_ = -1;
+};
+
+}  // namespace quorbit::term
