@@ -1,0 +1,211 @@
+// The event loop: every input of the program is polled here, and on the
+// desktop the clock, the menus, help and the quit question are run from here.
+#include "ui/events.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "help/help.h"
+#include "ui/menus.h"
+#include "ui/screen.h"
+#include "ui/windows.h"
+
+namespace quorbit {
+
+namespace {
+
+constexpr int kScanF1 = 59;
+constexpr int kScanF2 = 60;
+// Most terminals cannot report a lone Alt: on the desktop F10 stands in.
+constexpr int kScanF10 = 68;
+
+bool LeftAlone(const Context& ctx) { return ctx.mouseButtons == 1; }
+
+void DrawClock(Context& ctx) {
+  std::string now = ctx.pc.clock.timeText();
+  if (now == ctx.shownTime) return;
+  ctx.pc.console.showCursor(false);
+  ctx.pc.console.setColor(ctx.colors.textColor, ctx.colors.backgroundColor);
+  MouseCursor(ctx, 0);
+  ctx.pc.console.locate(1, 68);
+  ctx.pc.console.print(now + " Time");
+  MouseCursor(ctx, 1);
+  ctx.shownTime = now;
+}
+
+}  // namespace
+
+void ReadMouse(Context& ctx) {
+  if (!ctx.mousePresent) return;
+  pc::MouseStatus status = ctx.pc.mouse.status();
+  ctx.mouseButtons = status.buttons;
+  ctx.mouseColumn = RoundDiv(status.x, 8) + 1;
+  ctx.mouseRow = RoundDiv(status.y, 8) + 1;
+}
+
+void WaitMouseMove(Context& ctx) {
+  // Without a driver nothing would ever change.
+  if (!ctx.mousePresent) return;
+  ReadMouse(ctx);
+  const int column = ctx.mouseColumn, row = ctx.mouseRow, buttons = ctx.mouseButtons;
+  do {
+    ReadMouse(ctx);
+  } while (ctx.mouseColumn == column && ctx.mouseRow == row && ctx.mouseButtons == buttons);
+}
+
+void WaitMouseRelease(Context& ctx) {
+  if (!ctx.mousePresent) return;
+  do {
+    ReadMouse(ctx);
+  } while (ctx.mouseButtons != 0);
+}
+
+void ReadKey(Context& ctx) {
+  ctx.lastKey.clear();
+  ctx.mouseButtons = 0;
+  ctx.lastScan = 0;
+  ReadMouse(ctx);
+  std::string key = ctx.pc.keyboard.read();
+  if (key.size() == 2) {
+    ctx.lastScan = static_cast<unsigned char>(key[1]);
+  } else {
+    ctx.lastKey = key;
+  }
+}
+
+int ShiftState(Context& ctx, int mask) { return ctx.pc.keyboard.shiftFlags() & mask; }
+
+void ClearEvent(Context& ctx) {
+  std::memset(&ctx.currentEvent, 0, sizeof ctx.currentEvent);
+  ctx.currentEvent.hotKeyField = ' ';
+}
+
+void AltLetter(Context& ctx) {
+  static constexpr char kRow1[] = "QWERTYUIOP\x9A";   // scan 16-26
+  static constexpr char kRow2[] = "ASDFGHJKL\x99\x8E";  // scan 30-40
+  static constexpr char kRow3[] = "#ZXCVBNM";          // scan 43-50
+  static constexpr char kDigits[] = "1234567890-";     // scan 120-130
+  const int scan = ctx.lastScan;
+  char letter = 0;
+  if (scan == 14) {
+    letter = 8;
+  } else if (scan >= 16 && scan <= 26) {
+    letter = kRow1[scan - 16];
+  } else if (scan >= 30 && scan <= 40) {
+    letter = kRow2[scan - 30];
+  } else if (scan >= 43 && scan <= 50) {
+    letter = kRow3[scan - 43];
+  } else if (scan >= 104 && scan <= 113) {
+    letter = static_cast<char>(scan - 103);
+  } else if (scan >= 120 && scan <= 130) {
+    letter = kDigits[scan - 120];
+  }
+  ctx.currentEvent.hotKeyField = letter;
+  ctx.lastKey = std::string(1, letter);
+}
+
+void SetMouseRows(Context& ctx, int top, int bottom) {
+  if (!ctx.mousePresent) return;
+  ctx.pc.mouse.setVerticalRange((top - 1) * 8, (bottom - 1) * 8);
+}
+
+void HelpStart(Context& ctx) {
+  MouseCursor(ctx, 0);
+  SaveScreen(ctx);
+  MouseCursor(ctx, 1);
+  int result = 0;
+  ShowHelp(ctx, ctx.helpFileName, ctx.helpContext, result);
+  MouseCursor(ctx, 0);
+  RestoreScreen(ctx);
+  SetMouseRows(ctx, 1, ctx.screenLines);
+  MouseCursor(ctx, 1);
+}
+
+std::string CommandText(const Context& ctx) {
+  const InputEvent& e = ctx.currentEvent;
+  return TrimField(std::string_view(e.commandField, sizeof e.commandField));
+}
+
+void SetCommandField(Context& ctx, std::string_view text) {
+  char* field = ctx.currentEvent.commandField;
+  const std::size_t size = sizeof ctx.currentEvent.commandField;
+  const std::size_t n = std::min(text.size(), size);
+  std::memset(field, ' ', size);
+  std::memcpy(field, text.data(), n);
+}
+
+void GetEvent(Context& ctx, int mode) {
+  InputEvent& event = ctx.currentEvent;
+  event.hotKeyField = ' ';
+  SetCommandField(ctx, "");
+  const bool desktop = mode == -1 || mode == 0 || mode == 1;
+
+  for (;;) {
+    if (mode == 1 || mode == -1) DrawClock(ctx);
+
+    ReadKey(ctx);
+
+    if (mode == 3) {
+      const bool helpClick = LeftAlone(ctx) && ctx.mouseRow == ctx.screenLines - 1 &&
+                             ctx.mouseColumn < 8;
+      if (ctx.lastScan == kScanF1 || helpClick) {
+        if (helpClick) SetCommandField(ctx, "F1 Help");
+        HelpStart(ctx);
+        ctx.lastKey = std::string(1, '\0');
+        ctx.lastScan = 0;
+        ctx.mouseButtons = 0;
+      }
+    }
+
+    if (ctx.lastScan == kScanF1 || ctx.lastScan == kScanF2) ctx.menuLatch = 0;
+
+    if (desktop && ctx.menuLatch == 0) {
+      const bool barClick =
+          LeftAlone(ctx) && (ctx.mouseRow == 1 || ctx.mouseRow == ctx.screenLines - 1);
+      const bool f10 = ctx.lastScan == kScanF10;
+      if (ShiftState(ctx, 15) == 8 || ctx.lastScan == kScanF1 || ctx.lastScan == kScanF2 ||
+          barClick || f10) {
+        ctx.menuLatch = 1;
+        if (ctx.lastScan == kScanF1) {
+          HelpStart(ctx);
+          ctx.lastKey.clear();
+          ctx.mouseButtons = 0;
+          ctx.lastScan = 0;
+        } else if (ctx.lastScan == kScanF2) {
+          if (ctx.confirmQuit) ctx.confirmQuit(ctx);
+        } else if (barClick) {
+          int pulledDown = 1;
+          MenuBar(ctx, ctx.selectedMenu, pulledDown);
+        } else if (f10) {
+          // As Alt pressed and released alone: the bar on menu 1, no pull-down.
+          ctx.lastScan = 0;
+          DrawMenuBar(ctx, 1);
+          int menu = 1, pulledDown = 0;
+          MenuBar(ctx, menu, pulledDown);
+        } else {
+          AltMenu(ctx);
+        }
+        std::string command = CommandText(ctx);
+        if (!command.empty()) {
+          ctx.menuLatch = 0;
+          if (ctx.runCommand) ctx.runCommand(ctx, command);
+        }
+        ctx.menuLatch = 0;
+        while (ShiftState(ctx, 8) != 0) {
+        }
+      }
+    }
+
+    if (LeftAlone(ctx)) HitTestWindows(ctx);
+
+    if (!ctx.lastKey.empty() || ctx.mouseButtons != 0 || mode == -1 || ctx.lastScan != 0 ||
+        event.hotKeyField == '?' || !CommandText(ctx).empty()) {
+      break;
+    }
+  }
+
+  event.keyField = ctx.lastKey.empty() ? ' ' : ctx.lastKey[0];
+  event.scanField = static_cast<std::int16_t>(ctx.lastScan);
+}
+
+}  // namespace quorbit
