@@ -1,0 +1,19 @@
+#pragma once
+// Code page 437 as the terminal shows it: every byte has a glyph, the
+// control codes included (the IBM graphic characters), NUL a blank.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorbit::term {
+
+// The Unicode code point that shows CP437 byte c.
+char32_t Cp437ToUnicode(std::uint8_t c);
+
+// The UTF-8 bytes of CP437 byte c (1 to 3 bytes).
+std::string_view Cp437Utf8(std::uint8_t c);
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+}  // namespace quorbit::term

@@ -1,0 +1,224 @@
+#include "term/renderer.h"
+
+#include <algorithm>
+
+#include "term/cp437.h"
+
+namespace quorbit::term {
+
+namespace {
+
+constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::uint32_t kVga[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+// CSI n <final>, with n left out where it is 1.
+void AppendCsiCount(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) AppendNumber(out, n);
+  out += final;
+}
+
+void AppendColourPart(std::string& out, int colour, bool background, ColourMode mode) {
+  if (mode == ColourMode::TrueColour) {
+    std::uint32_t rgb = kVga[colour & 15];
+    out += background ? "48;2;" : "38;2;";
+    AppendNumber(out, static_cast<int>(rgb >> 16));
+    out += ';';
+    AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+    out += ';';
+    AppendNumber(out, static_cast<int>(rgb & 0xFF));
+    return;
+  }
+  int base = (colour & 8) ? (background ? 100 : 90) : (background ? 40 : 30);
+  AppendNumber(out, base + kAnsiOrder[colour & 7]);
+}
+
+}  // namespace
+
+int AnsiIndex(int pcColour) { return kAnsiOrder[pcColour & 7]; }
+
+std::uint32_t VgaRgb(int pcColour) { return kVga[pcColour & 15]; }
+
+void AppendColour(std::string& out, int foreground, int background, bool setForeground,
+                  bool setBackground, ColourMode mode) {
+  if (!setForeground && !setBackground) return;
+  out += "\x1b[";
+  if (setForeground) AppendColourPart(out, foreground, false, mode);
+  if (setForeground && setBackground) out += ';';
+  if (setBackground) AppendColourPart(out, background, true, mode);
+  out += 'm';
+}
+
+int CursorStyle(int start, int /*end*/) {
+  // A shape that starts in the lower half of the cell is the underline
+  // (6-7, 5-7); one that starts near the top is the block (1-7, 0-7).
+  return (start & 0x1F) >= 4 ? 3 : 1;
+}
+
+void Renderer::setTerminalSize(int columns, int rows) {
+  if (columns == termColumns_ && rows == termRows_) return;
+  termColumns_ = columns;
+  termRows_ = rows;
+  invalidate();
+}
+
+void Renderer::invalidate() {
+  valid_ = false;
+  notice_ = false;
+  rowKnown_ = columnKnown_ = false;
+  foreground_ = background_ = -1;
+  cursorShown_ = -1;
+  cursorStyle_ = -1;
+}
+
+std::string Renderer::candidateMove(int row, int column) const {
+  // Absolute position: CSI row ; column H, with the parts that are 1 left out.
+  std::string best = "\x1b[";
+  if (row > 0) AppendNumber(best, row + 1);
+  if (column > 0) {
+    best += ';';
+    AppendNumber(best, column + 1);
+  }
+  best += 'H';
+  if (!rowKnown_) return best;
+
+  auto horizontal = [&](int from, bool known) {
+    std::string h;
+    if (known && from == column) return h;
+    std::string viaReturn = "\r";
+    if (column > 0) AppendCsiCount(viaReturn, column, 'C');
+    if (!known) return viaReturn;
+    if (column > from) {
+      AppendCsiCount(h, column - from, 'C');
+    } else if (from - column <= 3) {
+      h.assign(static_cast<std::size_t>(from - column), '\b');
+    } else {
+      AppendCsiCount(h, from - column, 'D');
+    }
+    return viaReturn.size() < h.size() ? viaReturn : h;
+  };
+  std::string vertical;
+  if (row > row_) {
+    int n = row - row_;
+    std::string csi;
+    AppendCsiCount(csi, n, 'B');
+    vertical = n < static_cast<int>(csi.size()) ? std::string(static_cast<std::size_t>(n), '\n') : csi;
+  } else if (row < row_) {
+    AppendCsiCount(vertical, row_ - row, 'A');
+  }
+  std::string relative = vertical + horizontal(column_, columnKnown_);
+  return relative.size() < best.size() ? relative : best;
+}
+
+void Renderer::moveTo(int row, int column, std::string& out) {
+  if (rowKnown_ && columnKnown_ && row == row_ && column == column_) return;
+  std::string move = candidateMove(row, column);
+  // Going right along the row, sending the cells in between again can be
+  // shorter than a move, when they need no colour change.
+  if (rowKnown_ && columnKnown_ && row == row_ && column > column_ && valid_) {
+    std::string again;
+    bool fits = true;
+    for (int c = column_; c < column && fits; ++c) {
+      std::uint16_t shown = shown_[row * pc::kColumns + c];
+      std::uint8_t attr = pc::CellAttr(shown);
+      fits = (attr & 15) == foreground_ && (attr >> 4) == background_;
+      if (fits) again += Cp437Utf8(pc::CellChar(shown));
+      fits = fits && again.size() < move.size();
+    }
+    if (fits) move = again;
+  }
+  out += move;
+  row_ = row;
+  column_ = column;
+  rowKnown_ = columnKnown_ = true;
+}
+
+void Renderer::setColour(std::uint8_t attribute, std::string& out) {
+  int fg = attribute & 15, bg = attribute >> 4;
+  AppendColour(out, fg, bg, fg != foreground_, bg != background_, mode_);
+  foreground_ = fg;
+  background_ = bg;
+}
+
+void Renderer::putCell(int row, int column, std::uint16_t cell, std::string& out) {
+  setColour(pc::CellAttr(cell), out);
+  out += Cp437Utf8(pc::CellChar(cell));
+  shown_[row * pc::kColumns + column] = cell;
+  if (column + 1 >= pc::kColumns) {
+    // At the right edge the terminal may hold the cursor in its last column
+    // or a pending wrap: only the row is certain.
+    columnKnown_ = false;
+  } else {
+    column_ = column + 1;
+  }
+}
+
+void Renderer::render(const Frame& frame, std::string& out) {
+  const int rows = std::clamp(frame.rows, 1, pc::kMaxRows);
+  if (termColumns_ < pc::kColumns || termRows_ < rows) {
+    if (notice_) return;
+    invalidate();
+    notice_ = true;
+    std::string text = "Quorbit needs a terminal of 80 x " + std::to_string(rows) +
+                       " (this one is " + std::to_string(termColumns_) + " x " +
+                       std::to_string(termRows_) + ")";
+    if (termColumns_ > 0 && static_cast<int>(text.size()) > termColumns_) {
+      text.resize(static_cast<std::size_t>(termColumns_));
+    }
+    out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+    out += text;
+    cursorShown_ = 0;
+    return;
+  }
+  if (notice_ || rows != shownRows_) invalidate();
+  const bool full = !valid_;
+  if (full) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    rowKnown_ = columnKnown_ = true;
+    row_ = column_ = 0;
+    foreground_ = background_ = -1;
+  }
+
+  const bool mouse = frame.mouseShown && frame.mouseRow >= 0 && frame.mouseRow < rows &&
+                     frame.mouseColumn >= 0 && frame.mouseColumn < pc::kColumns;
+  const int mouseIndex = mouse ? frame.mouseRow * pc::kColumns + frame.mouseColumn : -1;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < pc::kColumns; ++c) {
+      const int i = r * pc::kColumns + c;
+      std::uint16_t cell = frame.cells[i];
+      if (i == mouseIndex) {
+        cell = static_cast<std::uint16_t>((cell & frame.mouseScreenMask) ^ frame.mouseCursorMask);
+      }
+      if (!full && shown_[i] == cell) continue;
+      moveTo(r, c, out);
+      putCell(r, c, cell, out);
+    }
+  }
+  valid_ = true;
+  shownRows_ = rows;
+
+  const bool cursor = frame.cursorVisible && frame.cursorRow >= 0 && frame.cursorRow < rows &&
+                      frame.cursorColumn >= 0 && frame.cursorColumn < pc::kColumns;
+  if (cursor) {
+    int style = CursorStyle(frame.cursorStart, frame.cursorEnd);
+    if (style != cursorStyle_) {
+      out += "\x1b[";
+      AppendNumber(out, style);
+      out += " q";
+      cursorStyle_ = style;
+    }
+    moveTo(frame.cursorRow, frame.cursorColumn, out);
+    if (cursorShown_ != 1) out += "\x1b[?25h";
+    cursorShown_ = 1;
+  } else if (cursorShown_ != 0) {
+    out += "\x1b[?25l";
+    cursorShown_ = 0;
+  }
+}
+
+}  // namespace quorbit::term

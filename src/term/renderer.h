@@ -1,0 +1,82 @@
+#pragma once
+// Draws the PC's text screen into a terminal: page 0 at the top-left,
+// sending only what changed since the last frame, with the shortest cursor
+// moves and colour changes it can find.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "pc/video.h"
+
+namespace quorbit::term {
+
+enum class ColourMode {
+  Ansi16,      // the 16 ANSI colours, PC order mapped to ANSI order
+  TrueColour,  // the exact VGA palette as 24-bit colours
+};
+
+// What one frame shows.
+struct Frame {
+  const std::uint16_t* cells = nullptr;  // 80 cells a row, `rows` rows
+  int rows = 25;
+  bool cursorVisible = false;
+  int cursorRow = 0, cursorColumn = 0;  // 0-based
+  int cursorStart = 6, cursorEnd = 7;   // scan lines of the cursor shape
+  // The mouse cursor: the cell under the pointer as the driver's masks make
+  // it (character and attribute AND screen mask, XOR cursor mask).
+  bool mouseShown = false;
+  int mouseColumn = 0, mouseRow = 0;
+  std::uint16_t mouseScreenMask = 0xFFFF, mouseCursorMask = 0xFF00;
+};
+
+// The SGR sequence that sets PC colours (0-15) for foreground and/or
+// background; nothing when neither is set.
+void AppendColour(std::string& out, int foreground, int background, bool setForeground,
+                  bool setBackground, ColourMode mode);
+// ANSI colour index (0-7) of PC colour k (0-7).
+int AnsiIndex(int pcColour);
+// 0xRRGGBB of PC colour k (0-15) in the VGA palette.
+std::uint32_t VgaRgb(int pcColour);
+
+// The DECSCUSR shape for a BIOS cursor shape: 1 blinking block, 3 blinking
+// underline.
+int CursorStyle(int start, int end);
+
+class Renderer {
+ public:
+  explicit Renderer(ColourMode mode) : mode_(mode) {}
+
+  ColourMode mode() const { return mode_; }
+  // The terminal's size; a change repaints the whole screen.
+  void setTerminalSize(int columns, int rows);
+  int terminalColumns() const { return termColumns_; }
+  int terminalRows() const { return termRows_; }
+  // The terminal lost what it showed (a shell ran, it was resized): the
+  // next frame is drawn in full.
+  void invalidate();
+  // Appends to out what brings the terminal from the last frame to this one.
+  void render(const Frame& frame, std::string& out);
+  // True while the terminal is too small and shows the notice instead.
+  bool showingNotice() const { return notice_; }
+
+ private:
+  void moveTo(int row, int column, std::string& out);
+  void setColour(std::uint8_t attribute, std::string& out);
+  void putCell(int row, int column, std::uint16_t cell, std::string& out);
+  std::string candidateMove(int row, int column) const;
+
+  ColourMode mode_;
+  int termColumns_ = 80, termRows_ = 25;
+  bool notice_ = false;
+  bool valid_ = false;  // shown_ holds what the terminal shows
+  int shownRows_ = 0;
+  std::array<std::uint16_t, pc::kPageCells> shown_{};
+  // The terminal's cursor, as far as it is known.
+  bool rowKnown_ = false, columnKnown_ = false;
+  int row_ = 0, column_ = 0;
+  int foreground_ = -1, background_ = -1;  // -1: not a PC colour
+  int cursorShown_ = -1;                   // -1 unknown, 0 hidden, 1 shown
+  int cursorStyle_ = -1;
+};
+
+}  // namespace quorbit::term

@@ -1,0 +1,259 @@
+#include "term/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "mini_terminal.h"
+#include "term/cp437.h"
+
+namespace quorbit::term {
+namespace {
+
+using testing::MiniTerminal;
+
+TEST(ColourEncoding, PcColoursAsAnsiAndVga) {
+  struct Case {
+    int fg, bg;
+    bool setFg, setBg;
+    ColourMode mode;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {7, 1, true, true, ColourMode::Ansi16, "\x1b[37;44m"},    // white on blue
+      {4, 0, true, true, ColourMode::Ansi16, "\x1b[31;40m"},    // red on black
+      {6, 3, true, true, ColourMode::Ansi16, "\x1b[33;46m"},    // brown on cyan
+      {15, 9, true, true, ColourMode::Ansi16, "\x1b[97;104m"},  // bright white on bright blue
+      {12, 14, true, true, ColourMode::Ansi16, "\x1b[91;103m"},
+      {8, 0, true, false, ColourMode::Ansi16, "\x1b[90m"},
+      {0, 5, false, true, ColourMode::Ansi16, "\x1b[45m"},
+      {3, 0, false, false, ColourMode::Ansi16, ""},
+      {7, 1, true, true, ColourMode::TrueColour, "\x1b[38;2;170;170;170;48;2;0;0;170m"},
+      {6, 14, true, true, ColourMode::TrueColour, "\x1b[38;2;170;85;0;48;2;255;255;85m"},
+      {8, 0, true, false, ColourMode::TrueColour, "\x1b[38;2;85;85;85m"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendColour(out, c.fg, c.bg, c.setFg, c.setBg, c.mode);
+    EXPECT_EQ(out, c.expected) << c.fg << " on " << c.bg;
+  }
+}
+
+TEST(ColourEncoding, CursorShapes) {
+  EXPECT_EQ(CursorStyle(6, 7), 3);
+  EXPECT_EQ(CursorStyle(5, 7), 3);
+  EXPECT_EQ(CursorStyle(1, 7), 1);
+  EXPECT_EQ(CursorStyle(0, 7), 1);
+}
+
+// A PC screen and a renderer drawing it into a mini terminal.
+class RendererTest : public ::testing::Test {
+ protected:
+  explicit RendererTest(ColourMode mode = ColourMode::Ansi16, int rows = 25)
+      : renderer(mode), term(80, rows, mode), cells(pc::kPageCells, pc::MakeCell(' ', 0x07)) {
+    renderer.setTerminalSize(80, rows);
+    frame.cells = cells.data();
+    frame.rows = rows;
+  }
+  std::string draw() {
+    std::string out;
+    renderer.render(frame, out);
+    term.feed(out);
+    return out;
+  }
+  void put(int column, int row, char ch, std::uint8_t attr) {
+    cells[row * 80 + column] = pc::MakeCell(static_cast<std::uint8_t>(ch), attr);
+  }
+  // The terminal shows exactly the frame (with the mouse cursor applied).
+  void expectShown() {
+    for (int r = 0; r < frame.rows; ++r) {
+      for (int c = 0; c < 80; ++c) {
+        std::uint16_t cell = cells[r * 80 + c];
+        if (frame.mouseShown && r == frame.mouseRow && c == frame.mouseColumn) {
+          cell = static_cast<std::uint16_t>((cell & frame.mouseScreenMask) ^ frame.mouseCursorMask);
+        }
+        testing::MiniCell want{Cp437ToUnicode(pc::CellChar(cell)), pc::CellAttr(cell) & 15,
+                               pc::CellAttr(cell) >> 4};
+        ASSERT_EQ(term.at(r, c), want) << "row " << r << " column " << c;
+      }
+    }
+    if (frame.cursorVisible) {
+      EXPECT_TRUE(term.cursorVisible());
+      EXPECT_EQ(term.row(), frame.cursorRow);
+      EXPECT_EQ(term.column(), frame.cursorColumn);
+    } else {
+      EXPECT_FALSE(term.cursorVisible());
+    }
+  }
+
+  Renderer renderer;
+  MiniTerminal term;
+  std::vector<std::uint16_t> cells;
+  Frame frame;
+};
+
+TEST_F(RendererTest, UnchangedScreenSendsNothing) {
+  put(0, 0, 'A', 0x17);
+  draw();
+  expectShown();
+  EXPECT_EQ(draw(), "");
+  EXPECT_EQ(draw(), "");
+}
+
+TEST_F(RendererTest, OneChangedCellIsAShortUpdate) {
+  draw();
+  put(40, 12, 'X', 0x07);
+  std::string out = draw();
+  EXPECT_EQ(out, "\x1b[13;41HX");
+  expectShown();
+  // Another colour adds only the part of the colour that changed.
+  put(41, 12, 'Y', 0x0E);
+  out = draw();
+  EXPECT_EQ(out, "\x1b[93mY");
+  expectShown();
+}
+
+TEST_F(RendererTest, ClockTickCostsTwoBytes) {
+  // The clock prints "hh:mm:ss Time" each second; only the seconds digit
+  // differs from the frame before.
+  const std::string time = "10:00:00 Time";
+  for (int i = 0; i < 13; ++i) put(67 + i, 0, time[i], 0x17);
+  draw();
+  put(74, 0, '1', 0x17);
+  draw();
+  for (char digit : std::string("23456789")) {
+    put(74, 0, digit, 0x17);
+    EXPECT_EQ(draw(), std::string("\b") + digit);
+  }
+  put(73, 0, '1', 0x17);
+  put(74, 0, '0', 0x17);
+  EXPECT_EQ(draw(), "\b\b10");
+  expectShown();
+}
+
+TEST_F(RendererTest, NearbyCellsReuseTheCursor) {
+  draw();
+  put(10, 5, 'a', 0x07);
+  draw();
+  // Two cells to the right after a skipped unchanged blank of the same
+  // colours: sending the blank again is shorter than a move.
+  put(12, 5, 'b', 0x07);
+  EXPECT_EQ(draw(), " b");
+  // Next row, first column.
+  put(0, 6, 'c', 0x07);
+  EXPECT_EQ(draw(), "\n\rc");
+  expectShown();
+}
+
+TEST_F(RendererTest, LastColumnDoesNotTrustTheCursor) {
+  draw();
+  put(79, 3, 'z', 0x07);
+  put(0, 4, 'y', 0x07);
+  put(5, 4, 'x', 0x07);
+  draw();
+  expectShown();
+  put(79, 10, 'w', 0x70);
+  put(78, 11, 'v', 0x70);
+  draw();
+  expectShown();
+}
+
+TEST_F(RendererTest, TextCursorPositionShapeAndHiding) {
+  frame.cursorVisible = true;
+  frame.cursorRow = 4;
+  frame.cursorColumn = 9;
+  frame.cursorStart = 6;
+  std::string out = draw();
+  EXPECT_NE(out.find("\x1b[3 q"), std::string::npos);
+  expectShown();
+  EXPECT_EQ(term.cursorStyle(), 3);
+  EXPECT_EQ(draw(), "");
+  // Drawing elsewhere brings the cursor back to its place.
+  put(50, 20, 'Q', 0x07);
+  draw();
+  expectShown();
+  frame.cursorStart = 1;
+  draw();
+  EXPECT_EQ(term.cursorStyle(), 1);
+  frame.cursorVisible = false;
+  EXPECT_EQ(draw(), "\x1b[?25l");
+  expectShown();
+}
+
+TEST_F(RendererTest, MouseCursorInvertsTheCellUnderIt) {
+  for (int c = 0; c < 80; ++c) put(c, 1, '\xB0', 0x17);
+  frame.mouseShown = true;
+  frame.mouseColumn = 30;
+  frame.mouseRow = 1;
+  draw();
+  expectShown();
+  EXPECT_EQ(term.at(1, 30).fg, 0x8);  // 0x17 ^ 0xFF = 0xE8: dark grey on yellow
+  EXPECT_EQ(term.at(1, 30).bg, 0xE);
+  frame.mouseColumn = 31;
+  std::string out = draw();
+  expectShown();
+  EXPECT_EQ(term.at(1, 30).bg, 1);
+  EXPECT_LT(out.size(), 40u);
+  frame.mouseShown = false;
+  draw();
+  expectShown();
+  EXPECT_EQ(term.at(1, 31).bg, 1);
+}
+
+TEST_F(RendererTest, RandomChangesAlwaysEndAsTheFrame) {
+  std::mt19937 random(437);
+  draw();
+  for (int round = 0; round < 300; ++round) {
+    int changes = static_cast<int>(random() % 40);
+    for (int k = 0; k < changes; ++k) {
+      int row = static_cast<int>(random() % 25), column = static_cast<int>(random() % 80);
+      int attr = random() % 3 == 0 ? static_cast<int>(random() % 256) : 0x17;
+      cells[row * 80 + column] = pc::MakeCell(static_cast<std::uint8_t>(random() % 256),
+                                              static_cast<std::uint8_t>(attr));
+    }
+    frame.cursorVisible = random() % 2 == 0;
+    frame.cursorRow = static_cast<int>(random() % 25);
+    frame.cursorColumn = static_cast<int>(random() % 80);
+    frame.mouseShown = random() % 2 == 0;
+    frame.mouseRow = static_cast<int>(random() % 25);
+    frame.mouseColumn = static_cast<int>(random() % 80);
+    draw();
+    expectShown();
+    if (HasFatalFailure()) return;
+  }
+}
+
+class TrueColourRenderer : public RendererTest {
+ protected:
+  TrueColourRenderer() : RendererTest(ColourMode::TrueColour, 50) {}
+};
+
+TEST_F(TrueColourRenderer, FullScreenOf50Lines) {
+  for (int r = 0; r < 50; ++r)
+    for (int c = 0; c < 80; ++c) put(c, r, static_cast<char>('A' + (r + c) % 26), static_cast<std::uint8_t>(r * 5 + c));
+  draw();
+  expectShown();
+  renderer.invalidate();
+  std::string again = draw();
+  EXPECT_EQ(again.substr(0, 11), "\x1b[0m\x1b[H\x1b[2J");
+  expectShown();
+}
+
+TEST_F(RendererTest, SmallTerminalShowsNoticeThenTheScreenAgain) {
+  put(0, 0, 'Q', 0x17);
+  put(79, 24, 'E', 0x17);
+  draw();
+  renderer.setTerminalSize(70, 20);
+  std::string out = draw();
+  EXPECT_NE(out.find("Quorbit needs a terminal of 80 x 25 (this one is 70 x 20)"), std::string::npos);
+  EXPECT_EQ(draw(), "");  // the notice stays without being sent again
+  put(1, 0, 'R', 0x17);   // the screen goes on changing meanwhile
+  draw();
+  renderer.setTerminalSize(80, 25);
+  draw();
+  expectShown();
+}
+
+}  // namespace
+}  // namespace quorbit::term
