@@ -1,0 +1,258 @@
+#include "term/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace quorbit::term {
+
+namespace {
+
+// What a signal handler needs to give the terminal back. A handler can reach
+// nothing else, so this is the one place the terminal's state lives outside
+// its object; it is written before `gActive` is set and read only by the
+// handlers.
+volatile sig_atomic_t gFd = -1;
+volatile sig_atomic_t gActive = 0;  // raw mode and the protocols are on
+volatile sig_atomic_t gKitty = 0;   // keyboard flags are pushed
+struct termios gSaved;
+int gResizePipe[2] = {-1, -1};
+
+constexpr char kProtocolsOff[] =
+    "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr char kKeyboardPop[] = "\x1b[<u";
+constexpr char kAttributesQuery[] = "\x1b[c";
+constexpr char kCursorBack[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h";
+constexpr char kAlternateOff[] = "\x1b[?1049l";
+
+// Async-signal-safe: write(2) in a loop.
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        struct pollfd p = {fd, POLLOUT, 0};
+        if (::poll(&p, 1, 1000) <= 0) return;
+        continue;
+      }
+      return;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+template <std::size_t N>
+void WriteText(int fd, const char (&text)[N]) {
+  WriteAll(fd, text, N - 1);
+}
+
+long NowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+// Asks for the device attributes and drops all input up to their answer:
+// the terminal answers in order, so key reports sent before the protocols
+// went off (a key's release, a mouse move) are gone with it and never reach
+// the shell. Async-signal-safe.
+void DrainInput(int fd, long timeoutMs) {
+  WriteText(fd, kAttributesQuery);
+  const long end = NowMs() + timeoutMs;
+  // Looks for ESC [ ? ... c.
+  int state = 0;
+  char buffer[256];
+  for (;;) {
+    long left = end - NowMs();
+    if (left <= 0) return;
+    struct pollfd p = {fd, POLLIN, 0};
+    int r = ::poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0 && errno == EAGAIN) continue;
+      return;
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+      char ch = buffer[i];
+      if (ch == '\x1b') state = 1;
+      else if (state == 1) state = ch == '[' ? 2 : 0;
+      else if (state == 2) state = ch == '?' ? 3 : 0;
+      else if (state == 3) {
+        if (ch == 'c') return;
+        if (!((ch >= '0' && ch <= '9') || ch == ';')) state = 0;
+      }
+    }
+  }
+}
+
+// Everything leave() does before the message, in a form a signal handler can
+// run.
+void RestoreProtocols(int fd, bool kitty, bool drain) {
+  // CAN ends a sequence that a frame may have left half-written.
+  WriteText(fd, "\x18");
+  WriteText(fd, kProtocolsOff);
+  if (kitty) WriteText(fd, kKeyboardPop);
+  WriteText(fd, kCursorBack);
+  if (drain) DrainInput(fd, 150);
+  WriteText(fd, kAlternateOff);
+}
+
+void OnFatalSignal(int sig) {
+  const int saved = errno;
+  if (gActive && gFd >= 0) {
+    gActive = 0;
+    RestoreProtocols(gFd, gKitty != 0, sig != SIGHUP);
+    tcsetattr(gFd, TCSAFLUSH, &gSaved);
+  }
+  // SA_RESETHAND made the action the default again: die of the signal, as
+  // the parent expects (a crash still leaves its core).
+  errno = saved;
+  raise(sig);
+}
+
+void OnResize(int) {
+  const int saved = errno;
+  if (gResizePipe[1] >= 0) {
+    char b = 1;
+    [[maybe_unused]] ssize_t n = ::write(gResizePipe[1], &b, 1);
+  }
+  errno = saved;
+}
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV,
+                                 SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
+
+void InstallHandlers() {
+  // Room to restore the terminal after a stack overflow.
+  static char alternateStack[64 * 1024];
+  stack_t ss{};
+  ss.ss_sp = alternateStack;
+  ss.ss_size = sizeof alternateStack;
+  sigaltstack(&ss, nullptr);
+
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  for (int sig : kFatalSignals) sigaddset(&sa.sa_mask, sig);
+  sa.sa_handler = OnFatalSignal;
+  sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
+  for (int sig : kFatalSignals) {
+    struct sigaction old {};
+    sigaction(sig, nullptr, &old);
+    // A signal ignored by whoever started us stays ignored.
+    if (old.sa_handler == SIG_IGN && (sig == SIGHUP || sig == SIGINT || sig == SIGQUIT)) continue;
+    sigaction(sig, &sa, nullptr);
+  }
+
+  if (gResizePipe[0] < 0 && pipe2(gResizePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    gResizePipe[0] = gResizePipe[1] = -1;
+  }
+  struct sigaction winch {};
+  sigemptyset(&winch.sa_mask);
+  winch.sa_handler = OnResize;
+  winch.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &winch, nullptr);
+}
+
+}  // namespace
+
+Terminal::Terminal() {
+  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0 && isatty(STDIN_FILENO)) fd_ = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd_ < 0) throw std::runtime_error("needs a terminal");
+  if (tcgetattr(fd_, &gSaved) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+    throw std::runtime_error("needs a terminal");
+  }
+  gFd = fd_;
+  InstallHandlers();
+}
+
+Terminal::~Terminal() {
+  if (entered_) leave();
+  gFd = -1;
+  ::close(fd_);
+}
+
+int Terminal::resizeFd() const { return gResizePipe[0]; }
+
+bool Terminal::takeResize() {
+  bool resized = false;
+  char buffer[64];
+  while (gResizePipe[0] >= 0 && ::read(gResizePipe[0], buffer, sizeof buffer) > 0) resized = true;
+  return resized;
+}
+
+TerminalSize Terminal::size() const {
+  struct winsize ws {};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
+  return {ws.ws_col, ws.ws_row};
+}
+
+void Terminal::enter() {
+  if (entered_) return;
+  struct termios raw = gSaved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  // Reads return at once with what is there.
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(fd_, TCSANOW, &raw);
+  entered_ = true;
+  gKitty = 0;
+  gActive = 1;
+  write(
+      "\x1b[?1049h"   // alternate screen
+      "\x1b[?7l"      // no autowrap: the last column never scrolls
+      "\x1b[?25l"
+      "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"  // SGR mouse, all motion
+      "\x1b[?2004h");  // bracketed paste
+}
+
+void Terminal::pushKeyboardFlags() {
+  if (!entered_ || kittyPushed_) return;
+  write("\x1b[>10u");
+  kittyPushed_ = true;
+  gKitty = 1;
+}
+
+void Terminal::leave(std::string_view message) {
+  if (!entered_) return;
+  gActive = 0;
+  RestoreProtocols(fd_, kittyPushed_, true);
+  if (!message.empty()) write(message);
+  tcsetattr(fd_, TCSAFLUSH, &gSaved);
+  kittyPushed_ = false;
+  gKitty = 0;
+  entered_ = false;
+}
+
+void Terminal::write(std::string_view bytes) { WriteAll(fd_, bytes.data(), bytes.size()); }
+
+long Terminal::readAvailable(char* buffer, long size) {
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer, static_cast<std::size_t>(size));
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) return 0;
+    return -1;
+  }
+}
+
+}  // namespace quorbit::term

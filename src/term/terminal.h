@@ -1,0 +1,53 @@
+#pragma once
+// The controlling terminal: raw mode, the alternate screen, mouse reporting
+// and the kitty keyboard protocol while the program runs, and the terminal
+// as it was found on every way out, signals and crashes included.
+#include <string>
+#include <string_view>
+
+namespace quorbit::term {
+
+struct TerminalSize {
+  int columns = 80, rows = 25;
+};
+
+class Terminal {
+ public:
+  // Opens the controlling terminal and installs the signal handlers that
+  // restore it. Throws std::runtime_error when there is no terminal.
+  Terminal();
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  int fd() const { return fd_; }
+  // The read end of the pipe that a SIGWINCH wakes.
+  int resizeFd() const;
+  // Empties that pipe; true when the terminal was resized since last asked.
+  bool takeResize();
+  TerminalSize size() const;
+
+  // Raw mode, alternate screen, SGR mouse with motion, bracketed paste.
+  void enter();
+  bool entered() const { return entered_; }
+  // Pushes kitty keyboard flags 2 + 8; leave() pops them again.
+  void pushKeyboardFlags();
+  bool keyboardFlagsPushed() const { return kittyPushed_; }
+  // Mouse and keyboard protocols off (late key reports read and dropped),
+  // cursor shown with its shape reset, the alternate screen left, then
+  // `message` written on the normal screen and cooked mode back.
+  void leave(std::string_view message = {});
+
+  // Writes everything, waiting where the terminal is slow.
+  void write(std::string_view bytes);
+  // Reads what is there without waiting; 0 when nothing, -1 when the
+  // terminal is gone.
+  long readAvailable(char* buffer, long size);
+
+ private:
+  int fd_ = -1;
+  bool entered_ = false;
+  bool kittyPushed_ = false;
+};
+
+}  // namespace quorbit::term
