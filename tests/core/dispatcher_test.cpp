@@ -1,0 +1,319 @@
+// The dispatcher: the command table, hot keys, the wait for Alt, help, the
+// quit question, and saving the configuration.
+#include "core/dispatcher.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "core/startup.h"
+#include "support/harness.h"
+#include "support/screen_reader.h"
+#include "ui/events.h"
+#include "ui/menus.h"
+#include "ui/windows.h"
+#include "work_dir.h"
+
+namespace quorbit {
+namespace {
+
+using testing::AttrAt;
+using testing::ConfigBytes;
+using testing::Machine;
+using testing::Outcome;
+using testing::RowText;
+using testing::ScreenDump;
+using testing::WorkDir;
+
+// A machine on the desktop's state: defaults, the menus read.
+struct Desk {
+  Desk() {
+    m.useDefaults();
+    ReadMenus(m.ctx);
+    m.ctx.helpFileName = "QUORBIT.HYP";
+  }
+  Machine m;
+};
+
+struct DispatchCase {
+  std::string command;
+  std::string field;  // commandField afterwards, trimmed
+  bool recognised;    // false: hotKeyField "?" and no wait for Alt
+};
+
+// Commands whose actions are not connected yet, hot keys and spelling.
+// Each runs with Alt held; a recognised command waits until it is released.
+TEST(RunCommand, LooksCommandsAndHotKeysUp) {
+  const DispatchCase cases[] = {
+      {"?a", "Ascii list", true},         // the only item with hot key A
+      {"?A", "Ascii list", true},
+      {"?c", "Color scheme", true},       // menus are searched from the last
+      {"?s", "Scan codes", true},
+      {"?m", "Mouse speed", true},
+      {"?l", "dos-command Line", true},
+      {"?z", "z", false},                 // no item's hot key
+      {"?", "?", false},
+      {"CALENDAR", "CALENDAR", true},
+      {"calendar", "calendar", true},
+      {" calendar", " calendar", false},  // blanks are not trimmed here
+      {"calendar ", "calendar", false},
+      {"Scan Codes", "Scan Codes", true},
+      {"color scheme", "color scheme", true},
+      {"Mouse speed", "Mouse speed", true},
+      {"dos-command line", "dos-command line", true},
+      {"DOS-Shell", "DOS-Shell", true},
+      {"General", "General", false},      // a menu title is no command
+      {"", "", false},
+  };
+  for (const DispatchCase& c : cases) {
+    SCOPED_TRACE("command \"" + c.command + "\"");
+    Desk d;
+    Machine& m = d.m;
+    m.pc.keyboard.setShiftFlags(8);
+    m.ctx.currentEvent.kindField = 3;
+    m.ctx.currentEvent.hotKeyField = ' ';
+    m.ctx.dosCommand = "dir";
+    m.ctx.lastKey = "x";
+    m.device.shift(0);  // Alt released
+    EXPECT_EQ(m.run([&] { RunCommand(m.ctx, c.command); }), Outcome::Returned);
+    EXPECT_EQ(CommandText(m.ctx), c.field);
+    EXPECT_EQ(m.ctx.currentEvent.hotKeyField, c.recognised ? ' ' : '?');
+    // Only a recognised command waits for Alt and clears the kind.
+    EXPECT_EQ(m.device.scriptDone(), c.recognised);
+    EXPECT_EQ(m.ctx.currentEvent.kindField, c.recognised ? 0 : 3);
+    EXPECT_EQ(m.ctx.dosCommand, "");
+    EXPECT_EQ(m.ctx.lastKey, "");
+    EXPECT_TRUE(m.pc.mouse.cursorShown());
+  }
+}
+
+TEST(RunCommand, EveryMenuItemIsACommand) {
+  Desk probe;
+  const MenuTable& menus = probe.m.ctx.menus;
+  int items = 0;
+  for (int menu = 1; menu <= menus.menuCount; ++menu) {
+    // A bottom-bar title is a command by itself.
+    int first = menus.menuText[menu][1].empty() ? 0 : 1;
+    for (int item = first; item <= kMaxItems && !menus.menuText[menu][item].empty(); ++item) {
+      const std::string label = menus.menuText[menu][item];
+      SCOPED_TRACE(label);
+      ++items;
+      Desk d;
+      Machine& m = d.m;
+      // Whatever opens is cancelled: the quit question by Esc, the tools by
+      // Esc, help has no document here and shows nothing.
+      m.device.key(27).key(27).key(27);
+      EXPECT_EQ(m.run([&] { RunCommand(m.ctx, label); }), Outcome::Returned);
+      EXPECT_EQ(m.ctx.currentEvent.hotKeyField, ' ');
+      EXPECT_EQ(m.ctx.helpContext, 11);
+    }
+  }
+  EXPECT_EQ(items, 13);
+}
+
+TEST(RunCommand, ReachesTheCalculatorAndTheByteCoder) {
+  for (std::string command : {"calculate base", "Byte coder"}) {
+    SCOPED_TRACE(command);
+    Desk d;
+    Machine& m = d.m;
+    const std::string before = ScreenDump(m.pc.video);
+    bool open = false;
+    m.device.then([&] { open = m.ctx.windows.windows[1].state > 0; }).key(27);
+    EXPECT_EQ(m.run([&] { RunCommand(m.ctx, command); }), Outcome::Returned);
+    EXPECT_TRUE(open) << "the tool's window was not on the screen";
+    EXPECT_EQ(m.ctx.windows.windows[1].state, 0);
+    EXPECT_EQ(ScreenDump(m.pc.video), before);
+  }
+}
+
+TEST(RunCommand, QuitAsksAndNoReturns) {
+  for (std::string command : {"quit", "F2 Quit"}) {
+    SCOPED_TRACE(command);
+    Desk d;
+    Machine& m = d.m;
+    bool asked = false;
+    m.device
+        .then([&] {
+          asked = RowText(m.pc.video, 12, 29, 52) == "Would you like to Quit ?";
+          EXPECT_EQ(m.ctx.helpContext, 4);
+        })
+        .key('\t')
+        .key('\r');
+    EXPECT_EQ(m.run([&] { RunCommand(m.ctx, command); }), Outcome::Returned);
+    EXPECT_TRUE(asked) << ScreenDump(m.pc.video);
+    EXPECT_EQ(m.ctx.helpContext, 11);
+  }
+}
+
+// A change of colours in the record buffer is written out after whatever
+// command ran, to the start directory.
+TEST(RunCommand, SavesAChangedConfigurationAfterTheCommand) {
+  WorkDir dir;
+  dir.write("QUORBIT.CFG", ConfigBytes(25));
+  Desk d;
+  Machine& m = d.m;
+  FindStartPath(m.ctx);
+  m.ctx.configRecord = EncodeConfigRecord({"01-02-2026", 25, {2, 3, 4, 5}});
+  m.ctx.configChanged = true;
+  m.device.key(' ');  // ends the settling wait
+  EXPECT_EQ(m.run([&] { RunCommand(m.ctx, "calendar"); }), Outcome::Returned);
+  EXPECT_FALSE(m.ctx.configChanged);
+  EXPECT_EQ(dir.read("QUORBIT.CFG"), ConfigBytes(25, 2, 3, 4, 5));
+  EXPECT_EQ(m.pc.dos.openFiles(), 0);
+}
+
+// ------------------------------------------------------------------ help
+
+TEST(RunHelpCommand, OpensTheEntryTopicAndLeavesTheScreen) {
+  for (std::string command : {"help", "F1 Help"}) {
+    SCOPED_TRACE(command);
+    Desk d;
+    Machine& m = d.m;
+    m.ctx.screenLines = 50;
+    m.pc.video.setLines(50);
+    m.ctx.helpContext = 5;  // as a tool leaves it
+    m.pc.console.locate(3, 3);
+    m.pc.console.print("kept");
+    const std::string before = ScreenDump(m.pc.video);
+    EXPECT_EQ(m.run([&] { RunCommand(m.ctx, command); }), Outcome::Returned);
+    EXPECT_EQ(m.ctx.helpContext, 11);
+    EXPECT_EQ(ScreenDump(m.pc.video), before);
+    EXPECT_EQ(m.pc.mouse.maxY(), 49 * 8);  // the mouse limited to the 50 rows
+    EXPECT_EQ(m.ctx.currentEvent.hotKeyField, ' ');
+  }
+}
+
+// ------------------------------------------------------------------ quit
+
+struct QuitCase {
+  int displayCode;
+  bool blinkingAfter;
+};
+
+TEST(ConfirmQuit, YesRestoresTheScreenForDos) {
+  const QuitCase cases[] = {{2, true}, {4, true}, {8, true}, {0, false}, {1, false}};
+  for (const QuitCase& c : cases) {
+    SCOPED_TRACE("display code " + std::to_string(c.displayCode));
+    Desk d;
+    Machine& m = d.m;
+    m.ctx.screenLines = 50;
+    m.pc.video.setLines(50);
+    m.pc.video.setBlinking(false);
+    m.ctx.displayCode = c.displayCode;
+    m.pc.console.setColor(7, 1);
+    m.pc.console.clear();
+    m.pc.mouse.show();
+    m.device.key('\r');
+    EXPECT_EQ(m.run([&] { ConfirmQuit(m.ctx); }), Outcome::Ended);
+    EXPECT_EQ(m.pc.video.lines(), 25);
+    EXPECT_EQ(m.pc.video.blinking(), c.blinkingAfter);
+    EXPECT_FALSE(m.pc.mouse.cursorShown());
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(RowText(m.pc.video, row), std::string(80, ' '));
+      EXPECT_EQ(AttrAt(m.pc.video, row, 40), 0x07);
+    }
+  }
+}
+
+TEST(ConfirmQuit, ClosesFilesThatAreStillOpen) {
+  WorkDir dir;
+  Desk d;
+  Machine& m = d.m;
+  m.pc.dos.open(dir.file("open.dat"), pc::OpenMode::Write);
+  ASSERT_EQ(m.pc.dos.openFiles(), 1);
+  m.device.key('\r');
+  EXPECT_EQ(m.run([&] { ConfirmQuit(m.ctx); }), Outcome::Ended);
+  EXPECT_EQ(m.pc.dos.openFiles(), 0);
+}
+
+TEST(ConfirmQuit, NoOrEscReturnsWithTheDesktopContext) {
+  for (std::string answer : {"\t\r", "\x1b", "N"}) {
+    Desk d;
+    Machine& m = d.m;
+    m.ctx.helpContext = 7;
+    const std::string before = ScreenDump(m.pc.video);
+    m.device.keys(answer);
+    EXPECT_EQ(m.run([&] { ConfirmQuit(m.ctx); }), Outcome::Returned);
+    EXPECT_EQ(m.ctx.helpContext, 11);
+    EXPECT_EQ(ScreenDump(m.pc.video), before);
+  }
+}
+
+// --------------------------------------------------------- configuration
+
+class SavingConfig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("QUORBIT.CFG", ConfigBytes(43));
+    FindStartPath(m.ctx);
+    m.useDefaults();
+    m.ctx.configRecord = EncodeConfigRecord({"01-02-2026", 43, {7, 1, 1, 4}});
+  }
+  WorkDir dir;
+  Machine m;
+};
+
+TEST_F(SavingConfig, ColoursGoIntoTheRecordAndTheFile) {
+  m.ctx.colors = {6, 0, 2, 3};
+  m.device.key(' ').key(' ');  // ends the two settling waits
+  EXPECT_EQ(m.run([&] {
+    ColorSchemeStep(m.ctx, 1);
+    EXPECT_TRUE(m.ctx.configChanged);
+    SaveConfig(m.ctx);
+  }),
+            Outcome::Returned);
+  EXPECT_TRUE(m.device.scriptDone());
+  EXPECT_FALSE(m.ctx.configChanged);
+  // Date and lines as read at start-up, the new colours behind them.
+  EXPECT_EQ(dir.read("QUORBIT.CFG"), ConfigBytes(43, 6, 0, 2, 3));
+  EXPECT_EQ(m.pc.dos.openFiles(), 0);
+}
+
+TEST_F(SavingConfig, UnchangedColoursAreSaidAndNotSaved) {
+  bool shown = false;
+  m.device
+      .then([&] {
+        const std::string text = "Color Scheme unchanged. Hit any key or button to continue.";
+        shown = RowText(m.pc.video, 12, 12, 11 + static_cast<int>(text.size())) == text;
+      })
+      .key(' ');
+  EXPECT_EQ(m.run([&] { ColorSchemeStep(m.ctx, 0); }), Outcome::Returned);
+  EXPECT_TRUE(shown) << ScreenDump(m.pc.video);
+  EXPECT_FALSE(m.ctx.configChanged);
+  EXPECT_EQ(dir.read("QUORBIT.CFG"), ConfigBytes(43));
+}
+
+TEST_F(SavingConfig, GoesToTheStartDirectoryAfterAChangeOfDirectory) {
+  WorkDir elsewhere;  // now the current directory
+  m.ctx.configRecord = EncodeConfigRecord({"01-02-2026", 43, {5, 6, 7, 2}});
+  for (int i = 0; i < 3; ++i) {
+    m.device.key(' ');
+    EXPECT_EQ(m.run([&] { SaveConfig(m.ctx); }), Outcome::Returned);
+    EXPECT_EQ(m.pc.dos.openFiles(), 0);
+  }
+  EXPECT_EQ(dir.read("QUORBIT.CFG"), ConfigBytes(43, 5, 6, 7, 2));
+  EXPECT_FALSE(elsewhere.exists("QUORBIT.CFG"));
+}
+
+// The settling wait ends at the first key, which it takes, or after one
+// second of the machine's clock.
+TEST_F(SavingConfig, SettlesForASecondOrUntilAKey) {
+  m.device.elapse(300).key('k');
+  EXPECT_EQ(m.run([&] { SettleWait(m.ctx); }), Outcome::Returned);
+  EXPECT_TRUE(m.pc.keyboard.empty()) << "the key that ended the wait is taken";
+  EXPECT_TRUE(m.device.scriptDone());
+  EXPECT_LT(m.device.monotonicMs(), 1000);
+
+  Machine idle;
+  idle.device.elapse(5000);
+  const std::int64_t start = idle.device.monotonicMs();
+  EXPECT_EQ(idle.run([&] { SettleWait(idle.ctx); }), Outcome::Returned);
+  const std::int64_t waited = idle.device.monotonicMs() - start;
+  EXPECT_GE(waited, 1000);
+  EXPECT_LT(waited, 1100);
+}
+
+}  // namespace
+}  // namespace quorbit
