@@ -247,6 +247,29 @@ TEST(Installation, NoLeavesNoFileAndTheNextStartAsksAgain) {
   EXPECT_TRUE(asked);
 }
 
+// The help file name is set only after the installation: F1 at the question
+// finds no document and shows nothing.
+TEST(Installation, F1AtTheQuestionOpensNoHelp) {
+  WorkDir dir;
+  Machine m;
+  std::string before;
+  bool checked = false;
+  m.device.then([&] { before = ScreenDump(m.pc.video); })
+      .scan(59)
+      .then([&] {
+        checked = true;
+        EXPECT_EQ(m.ctx.helpFileName, "");
+        EXPECT_EQ(ScreenDump(m.pc.video), before);
+      })
+      .key('\r')
+      .key(' ')
+      .key(' ');
+  EXPECT_EQ(m.run([&] { RunProgram(m.ctx); }), Outcome::OutOfScript);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(Tail(dir.read("QUORBIT.CFG")), kDefaultTail);
+  EXPECT_EQ(m.ctx.helpFileName, "QUORBIT.HYP");
+}
+
 // A file that is not exactly one record long is damaged: the installation
 // runs again and leaves one record behind.
 TEST(Installation, RunsAgainForADamagedFile) {
