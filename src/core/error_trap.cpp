@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <memory>
 #include <string>
 
 namespace quorbit {
@@ -119,9 +120,20 @@ void AskDeviceError(Context& ctx, const pc::PcError& error, int& action) {
 }
 
 void InstallErrorTrap(Context& ctx) {
-  ctx.pc.errors.install([&ctx](const pc::PcError& error) {
+  // Set while a failure is being reported: a failure of the report itself
+  // (a colour out of range read from a damaged configuration, say) ends the
+  // program instead of reporting itself again without end.
+  auto reporting = std::make_shared<bool>(false);
+  ctx.pc.errors.install([&ctx, reporting](const pc::PcError& error) {
     int action = 1;
-    ReportError(ctx, error, action);
+    if (!*reporting) {
+      *reporting = true;
+      struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+      } reset{*reporting};
+      ReportError(ctx, error, action);
+    }
     // Ending the program closes the files it still has open.
     if (action == 1) ctx.pc.dos.closeAll();
     return static_cast<pc::ErrorAction>(action);

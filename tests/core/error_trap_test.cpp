@@ -117,6 +117,21 @@ TEST(ErrorTrap, ABlackColourIsReplacedOnlyWhereItIsZero) {
   EXPECT_EQ(AttrAt(m.pc.video, 25, 1), 0x37);
 }
 
+TEST(ErrorTrap, AFailureWhileReportingEndsTheProgram) {
+  Machine m;
+  m.useDefaults();
+  m.ctx.colors.windowColor = 40;  // damaged configuration: no colour the console takes
+  InstallErrorTrap(m.ctx);
+  // The prompt needs no window colour, and a report that went well leaves
+  // the trap ready for the next one.
+  m.device.key('r');
+  pc::ErrorAction action = pc::ErrorAction::End;
+  EXPECT_EQ(m.run([&] { action = m.pc.errors.raise(pc::PcError(57, 11, "A:")); }),
+            Outcome::Returned);
+  EXPECT_EQ(action, pc::ErrorAction::Retry);
+  EXPECT_EQ(m.run([&] { m.pc.errors.raise(pc::PcError(70)); }), Outcome::Ended);
+}
+
 TEST(ErrorTrap, FiftyLineScreen) {
   Machine m;
   m.useDefaults();
