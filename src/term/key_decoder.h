@@ -60,35 +60,54 @@ class KeyDecoder {
     int a = 0, b = 0;      // character/scan, flags, column/row, button/down
     bool paced = false;    // pasted: handed over only into an empty buffer
   };
+  struct Params;
+  static bool ParseParams(std::string_view s, Params& p);
 
-  // Parsing.
+  // Reading bytes.
+  void expire(std::int64_t nowMs);
+  std::int64_t pendingTimeout() const;
   void take(std::uint8_t byte, std::int64_t nowMs);
-  void takePaste(std::uint8_t byte);
-  void flushPending(bool timedOut);
+  void start(std::uint8_t byte);
+  void drop();
+  void flushPending();
+  void altByte(std::uint8_t byte);
+  void plainByte(std::uint8_t byte, int modifiers);
+  void endPaste();
+
+  // Interpreting sequences.
   void sequence(std::string_view seq);
+  void bound(const KeyTable::Binding& binding, int modifiers, int eventType);
   void csi(std::string_view body);
   void ss3(std::string_view body);
-  void kittyKey(std::string_view body);
-  void mouse(std::string_view body, bool release);
-  void character(char32_t c, int modifiers);
-  void key(Key key, int modifiers);
-  void keystroke(Keystroke k, int modifiers);
+  void kittyKey(const Params& p);
+  void codePoint(int code, int modifiers, int eventType, const Params& p);
+  void keypad(int code, int modifiers, bool numLock);
   void kittyModifier(int bit, int eventType);
   void syncKittyModifiers(int modifiers);
+  void sgrMouse(const Params& p, bool release);
+  void oldMouse(std::uint8_t b, std::uint8_t x, std::uint8_t y);
+  void oldMouseReport(int b, int x, int y);
+  void moveTo(int column, int row);
+  void button(int terminalButton, bool down);
+  void releaseAll();
+  void character(char32_t c, int modifiers);
+  void key(Key k, int modifiers);
+  void keystroke(Keystroke k, int modifiers);
 
-  // Handing over.
+  // Handing over, in order, with a PC keyboard's timing.
   void push(Event e);
   void deliver(std::int64_t nowMs, pc::InputSink& sink);
+  bool flagsSeen(std::int64_t nowMs, const pc::InputSink& sink) const;
   bool ready(const Event& e, std::int64_t nowMs, const pc::InputSink& sink) const;
   std::optional<std::int64_t> readyAt(const Event& e) const;
-  int currentFlags() const;
 
   KeyTable table_;
 
   std::string pending_;          // an unfinished sequence or UTF-8 character
   std::int64_t pendingMs_ = 0;   // when its last byte came
+  bool overflow_ = false;        // too long: read to its end, then dropped
+  bool stringEsc_ = false;       // a string reply saw Esc (of its ST)
   bool paste_ = false;
-  std::string pasteTail_;        // a possible start of the paste's end marker
   std::int64_t pasteMs_ = 0;
   bool pasteCr_ = false;         // the last pasted byte was CR (CR LF is one Enter)
 
@@ -98,16 +117,16 @@ class KeyDecoder {
   int queuedFlags_ = 0;          // the shift flags after everything queued
   std::int64_t flagsMs_ = 0;     // when the last flags went over
   std::uint64_t flagsReads_ = 0; // the sink's shift-flag reads at that time
-  int servicesSinceFlags_ = 0;
   std::int64_t keyMs_ = 0;       // when the last keystroke went over
   std::optional<std::int64_t> keyTakenMs_;  // when it was seen taken
 
   std::optional<int> kittyFlags_;
   bool deviceAttributes_ = false;
   bool kittyActive_ = false;
-  int kittyHeld_ = 0;            // BIOS flag bits of the modifier keys held
+  int kittyHeld_ = 0;            // the modifier keys held, one bit per key
 
   int mouseColumn_ = -1, mouseRow_ = -1;
+  int buttonsHeld_ = 0;          // driver button bits
 };
 
 }  // namespace quorbit::term

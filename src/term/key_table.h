@@ -38,12 +38,15 @@ std::optional<Keystroke> BiosChar(char32_t character, int modifiers);
 char32_t ShiftedUs(char32_t character);
 
 struct KeyTable {
+  // A key, or (key None) a character such as the keypad's in application mode.
   struct Binding {
     Key key = Key::None;
+    char32_t character = 0;
     int modifiers = 0;
   };
 
   void add(std::string sequence, Key key, int modifiers = 0);
+  void addCharacter(std::string sequence, char32_t character);
   // The binding of exactly this sequence, or nullptr.
   const Binding* find(std::string_view sequence) const;
   std::size_t size() const { return bindings_.size(); }
