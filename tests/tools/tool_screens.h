@@ -1,0 +1,38 @@
+#pragma once
+// What the tool scenarios share: a busy screen under the dialog, and the
+// cells of page 0 to compare before and after.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+#include "support/screen_reader.h"
+
+namespace quorbit::testing {
+
+// A desktop-like screen in which every cell differs from its neighbours in
+// character and attribute, so that a cell restored from the wrong place shows.
+inline void PaintBackdrop(Machine& m) {
+  for (int r = 0; r < m.ctx.screenLines; ++r)
+    for (int c = 0; c < 80; ++c) {
+      const auto ch = static_cast<std::uint8_t>(0xB0 + (r * 7 + c) % 40);
+      const auto attr = static_cast<std::uint8_t>(0x10 + (r * 3 + c * 5) % 0x70);
+      m.pc.video.setCell(0, c, r, pc::MakeCell(ch, attr));
+    }
+}
+
+inline std::vector<std::uint16_t> Cells(const Machine& m) {
+  const std::uint16_t* page = m.pc.video.page(0);
+  return std::vector<std::uint16_t>(page, page + 80 * m.ctx.screenLines);
+}
+
+// The first cell that differs, as "row r column c", or "" when none does.
+inline std::string FirstDifference(const std::vector<std::uint16_t>& a,
+                                   const std::vector<std::uint16_t>& b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (a[i] != b[i])
+      return "row " + std::to_string(i / 80 + 1) + " column " + std::to_string(i % 80 + 1);
+  return a.size() == b.size() ? "" : "size";
+}
+
+}  // namespace quorbit::testing
