@@ -45,7 +45,8 @@ class Dos {
 
   // Find first: true when a file matching path (a name, or a pattern with
   // * and ?) exists with attributes within attributeMask (0x27 finds
-  // read-only, hidden, system and archive files).
+  // read-only, hidden, system and archive files). Names match with their
+  // case; a name without a dot also matches a pattern ending in ".*".
   bool findFirst(const std::string& path, int attributeMask, FindResult* found = nullptr);
 
   // Handles start at 5, as DOS's first free one. A failing call raises its
