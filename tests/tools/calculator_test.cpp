@@ -39,11 +39,16 @@ class CalculatorTest : public ::testing::Test {
     before = Cells(m);
   }
   ScriptedDevice& script() { return m.device; }
-  // A box waits for the mouse buttons to be released after it was answered,
-  // and that poll may sleep on the device once more: script time passing
-  // lets it come back when nothing else follows.
+  // Script time passes: the dialog takes whatever input is still on its way
+  // (a box's wait for the buttons' release, say) before the next step.
   void Settle() { script().elapse(5000); }
+  // Runs step once the dialog has taken all input scripted so far.
+  void Capture(std::function<void()> step) {
+    Settle();
+    script().then(std::move(step));
+  }
   Outcome Run() {
+    Settle();
     return m.run([&] { RunCalculator(m.ctx); });
   }
   // The value field's text, trailing spaces removed.
@@ -123,16 +128,17 @@ TEST_F(CalculatorTest, ColourRolesOfFieldsAndKeys) {
 TEST_F(CalculatorTest, TooLargeShowsTheMessageThenEmptyFields) {
   script().keys("65535");
   std::vector<std::string> atLimit;
-  script().then([&] { atLimit = {Field(kBinaryRow), Field(kOctalRow), Field(kDecimalRow), Field(kHexRow)}; });
+  Capture([&] {
+    atLimit = {Field(kBinaryRow), Field(kOctalRow), Field(kDecimalRow), Field(kHexRow)};
+  });
   script().keys("5");
   std::string message;
   int corner = 0;
-  script().then([&] {
+  Capture([&] {
     message = RowText(m.pc.video, 5, 5, 24);
     corner = CharAt(m.pc.video, 3, 5);
   });
   script().key(27);  // dismisses the message, not the calculator
-  Settle();
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   EXPECT_EQ(atLimit,
             (std::vector<std::string>{"1111111111111111", "177777", "65535", "FFFF"}));
@@ -147,7 +153,7 @@ TEST_F(CalculatorTest, TooLargeShowsTheMessageThenEmptyFields) {
 TEST_F(CalculatorTest, AfterAnErrorTheNextDigitStartsANewNumber) {
   script().keys("a");
   std::string message;
-  script().then([&] { message = RowText(m.pc.video, 5, 7, 31); });
+  Capture([&] { message = RowText(m.pc.video, 5, 7, 31); });
   script().press(kRight).release(kRight);  // a right click dismisses the message only
   script().keys("12");
   EXPECT_EQ(Run(), Outcome::OutOfScript);
@@ -182,10 +188,10 @@ class CalculatorDigits : public CalculatorTest, public ::testing::WithParamInter
 TEST_P(CalculatorDigits, ShowsTheFieldsOrTheMessage) {
   const DigitsCase& c = GetParam();
   std::string message;
-  script().keys(c.keys).then([&] { message = RowText(m.pc.video, 5, 7, 31); });
+  script().keys(c.keys);
+  Capture([&] { message = RowText(m.pc.video, 5, 7, 31); });
   if (!c.message.empty()) {
     script().key(13);
-    Settle();
   }
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   if (c.message.empty()) {
@@ -220,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalculatorTest, KeysThatAreNoHotKeyChangeNothing) {
   script().keys("12");
   std::vector<std::uint16_t> shown;
-  script().then([&] { shown = Cells(m); });
+  Capture([&] { shown = Cells(m); });
   script().scan(72).scan(80).scan(75).key(13).key(8).key(9).keys("zZ+-. ").scan(60);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   ASSERT_FALSE(shown.empty());
@@ -233,7 +239,7 @@ TEST_F(CalculatorTest, ClickOnTheMarkerSelectsTheLabelDoesNot) {
   script().click(20, kHexRow).click(24, kHexRow).click(28, kHexRow).click(30, kHexRow);
   script().click(kMarkerColumn, kHexRow + 1);
   std::vector<std::uint16_t> afterLabelClicks;
-  script().then([&] { afterLabelClicks = Cells(m); });
+  Capture([&] { afterLabelClicks = Cells(m); });
   script().click(kMarkerColumn, kOctalRow);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   // The label clicks changed nothing: 7 was still shown in decimal then.
@@ -259,10 +265,10 @@ TEST_F(CalculatorTest, ClickAnywhereInsideAKeysFramePressesIt) {
 TEST_F(CalculatorTest, ClickOnKeyNClearsAndQAsks) {
   script().keys("42").click(KeyColumn(7), 20);  // N
   std::vector<std::string> cleared;
-  script().then([&] { cleared = {Field(kBinaryRow), Field(kDecimalRow)}; });
+  Capture([&] { cleared = {Field(kBinaryRow), Field(kDecimalRow)}; });
   script().keys("3").click(KeyColumn(12), 20);  // Q
   std::string question;
-  script().then([&] { question = RowText(m.pc.video, 12); });
+  Capture([&] { question = RowText(m.pc.video, 12); });
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   EXPECT_EQ(cleared, (std::vector<std::string>{"", ""}));
   EXPECT_NE(question.find("Exit Calculator ?"), std::string::npos) << ScreenDump(m.pc.video);
@@ -281,7 +287,6 @@ class CalculatorExit : public CalculatorTest, public ::testing::WithParamInterfa
 TEST_P(CalculatorExit, LeavesOrStaysAndPutsTheScreenBack) {
   script().keys("12");
   GetParam().answer(script());
-  Settle();
   EXPECT_EQ(Run(), GetParam().outcome);
   if (GetParam().outcome == Outcome::Returned) {
     EXPECT_EQ(m.ctx.helpContext, 11);
@@ -315,7 +320,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalculatorTest, ErrorThenQuestionAnsweredNoShowsNoFurtherMessage) {
   script().keys("99999").key(27);  // "Number too large", dismissed
   script().keys("QN");
-  Settle();
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   // No message box at row 3: the calculator waits with empty fields.
   EXPECT_EQ(RowText(m.pc.video, 5, 7, 31).find("Number"), std::string::npos);
@@ -343,7 +347,7 @@ TEST_F(CalculatorTest, LongRunsOfLeadingZerosStayInsideTheField) {
 TEST_F(CalculatorTest, BinarySixteenDigitsFitAndNClearsThemAll) {
   script().keys("i0").keys(std::string(16, '1'));
   std::string full;
-  script().then([&] { full = Field(kBinaryRow); });
+  Capture([&] { full = Field(kBinaryRow); });
   script().keys("n");
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   EXPECT_EQ(full, "0" + std::string(16, '1'));
