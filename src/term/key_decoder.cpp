@@ -203,8 +203,14 @@ void KeyDecoder::take(std::uint8_t byte, std::int64_t nowMs) {
         drop();
       }
     } else {
+      // The terminal's own two-byte forms first (Linux: Esc Tab is Shift+Tab).
+      const std::string seq = pending_ + static_cast<char>(byte);
       drop();
-      altByte(byte);
+      if (const KeyTable::Binding* binding = table_.find(seq); binding != nullptr && !paste_) {
+        bound(*binding, 0, 1);
+      } else {
+        altByte(byte);
+      }
     }
     return;
   }

@@ -1,0 +1,409 @@
+#include "term/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorbit::term {
+namespace {
+
+// Records what the decoder hands over, and plays the program's side: a
+// BIOS buffer it can read and shift flags it can read (and count).
+class FakeSink : public pc::InputSink {
+ public:
+  void keystroke(std::uint8_t character, std::uint8_t scan) override {
+    buffer.push_back({character, scan});
+    log += "K" + std::to_string(character) + ":" + std::to_string(scan) + " ";
+  }
+  void shiftFlags(int value) override {
+    flags = value;
+    log += "F" + std::to_string(value) + " ";
+  }
+  void mouseMoved(int column, int row) override {
+    log += "M" + std::to_string(column) + "," + std::to_string(row) + " ";
+  }
+  void mouseButton(int button, bool down) override {
+    log += "B" + std::to_string(button) + (down ? "v " : "^ ");
+  }
+  bool keystrokesPending() const override { return !buffer.empty(); }
+  std::uint64_t shiftFlagReads() const override { return reads; }
+
+  int readFlags() {
+    ++reads;
+    return flags;
+  }
+  std::optional<Keystroke> readKey() {
+    if (buffer.empty()) return std::nullopt;
+    const Keystroke k = buffer.front();
+    buffer.pop_front();
+    return k;
+  }
+
+  std::string log;
+  std::deque<Keystroke> buffer;
+  int flags = 0;
+  std::uint64_t reads = 0;
+};
+
+// A program that polls its shift flags and keyboard every millisecond and
+// takes every keystroke at once, until the decoder is idle. Returns what
+// was handed over, without the trailing space.
+std::string Run(KeyDecoder& decoder, FakeSink& sink, std::int64_t& now) {
+  for (int i = 0; i < 5000 && !decoder.idle(); ++i) {
+    ++now;
+    decoder.service(now, sink);
+    sink.readFlags();
+    while (sink.readKey()) {
+    }
+  }
+  EXPECT_TRUE(decoder.idle());
+  std::string log = sink.log;
+  if (!log.empty()) log.pop_back();
+  return log;
+}
+
+std::string Decode(std::string_view bytes, bool kitty = false) {
+  KeyDecoder decoder;
+  decoder.setKittyActive(kitty);
+  FakeSink sink;
+  std::int64_t now = 0;
+  decoder.feed(bytes, now, sink);
+  return Run(decoder, sink, now);
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::string expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class LegacyKeys : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LegacyKeys, GiveTheBiosKeystrokes) {
+  EXPECT_EQ(Decode(GetParam().bytes), GetParam().expected) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LegacyKeys,
+    ::testing::Values(
+        Case{"letter", "a", "K97:30"}, Case{"capital", "Q", "K81:16"},
+        Case{"digit and symbol", "1!", "K49:2 K33:2"}, Case{"space", " ", "K32:57"},
+        Case{"enter", "\r", "K13:28"}, Case{"line feed is enter", "\n", "K13:28"},
+        Case{"backspace DEL", "\x7f", "K8:14"}, Case{"backspace BS", "\b", "K8:14"},
+        Case{"tab", "\t", "K9:15"}, Case{"ctrl+a", "\x01", "K1:30"},
+        Case{"ctrl+u ctrl+y", "\x15\x19", "K21:22 K25:21"},
+        Case{"ctrl+space", std::string(1, '\0'), "K0:3"},
+        Case{"F1 SS3", "\x1bOP", "K0:59"}, Case{"F2 SS3", "\x1bOQ", "K0:60"},
+        Case{"F1 rxvt", "\x1b[11~", "K0:59"}, Case{"F1 linux", "\x1b[[A", "K0:59"},
+        Case{"F5 linux", "\x1b[[E", "K0:63"}, Case{"F5", "\x1b[15~", "K0:63"},
+        Case{"F10", "\x1b[21~", "K0:68"}, Case{"F11", "\x1b[23~", "K0:133"},
+        Case{"F12", "\x1b[24~", "K0:134"},
+        Case{"arrows", "\x1b[A\x1b[B\x1b[D\x1b[C", "K0:72 K0:80 K0:75 K0:77"},
+        Case{"arrows SS3", "\x1bOA\x1bOB\x1bOD\x1bOC", "K0:72 K0:80 K0:75 K0:77"},
+        Case{"home end", "\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1bOH\x1bOF",
+             "K0:71 K0:79 K0:71 K0:79 K0:71 K0:79 K0:71 K0:79"},
+        Case{"pages ins del", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~", "K0:73 K0:81 K0:82 K0:83"},
+        Case{"shift+tab", "\x1b[Z", "K0:15"},
+        Case{"ctrl+left/right xterm", "\x1b[1;5D\x1b[1;5C", "K0:115 K0:116"},
+        Case{"ctrl+left/right rxvt", "\x1bOd\x1bOc", "K0:115 K0:116"},
+        Case{"ctrl+left old xterm", "\x1bO5D", "K0:115"},
+        Case{"shift+arrow keeps its code", "\x1b[1;2A\x1b[a", "K0:72 K0:72"},
+        Case{"shift+F1", "\x1b[1;2P", "K0:84"}, Case{"ctrl+F5", "\x1b[15;5~", "K0:98"},
+        Case{"ctrl+home rxvt", "\x1b[7^", "K0:119"}, Case{"shift+del rxvt", "\x1b[3$", "K0:83"},
+        Case{"keypad application mode", "\x1bOp\x1bOk\x1bOM", "K48:11 K43:13 K13:28"},
+        Case{"modifyOtherKeys ctrl+a", "\x1b[27;5;97~", "K1:30"},
+        Case{"utf-8 to code page 437", "\xc3\xa4\xc3\xa9", "K132:0 K130:0"},
+        Case{"utf-8 without a glyph", "\xe2\x82\xac", ""},
+        // Alt arrives as Esc + key: held around its keystroke.
+        Case{"alt+g", "\x1bg", "F8 K0:34 F0"}, Case{"alt+c alt+s", "\x1b" "c\x1bs", "F8 K0:46 F0 F8 K0:31 F0"},
+        Case{"alt+shift+q", "\x1bQ", "F10 K0:16 F0"},
+        Case{"alt+digits", "\x1b" "1\x1b" "0", "F8 K0:120 F0 F8 K0:129 F0"},
+        Case{"alt+minus", "\x1b-", "F8 K0:130 F0"},
+        Case{"alt+backspace", "\x1b\x7f", "F8 K0:14 F0"},
+        Case{"alt+F1 xterm", "\x1b[1;3P", "F8 K0:104 F0"},
+        Case{"alt+F10 xterm", "\x1b[21;3~", "F8 K0:113 F0"},
+        Case{"alt+up xterm", "\x1b[1;3A", "F8 K0:152 F0"},
+        Case{"alt+umlaut", "\x1b\xc3\xbc", "F8 K0:26 F0"},
+        Case{"alt+[ alone", "\x1b[", "F8 K0:26 F0"},
+        Case{"esc esc", "\x1b\x1b", "K27:1 K27:1"},
+        // Replies, strings and junk give nothing and block nothing.
+        Case{"kitty flags reply", "\x1b[?15ua", "K97:30"},
+        Case{"device attributes", "\x1b[?62;22cb", "K98:48"},
+        Case{"title report", "\x1b]l title\x1b\\c", "K99:46"},
+        Case{"osc with bel", "\x1b]11;rgb:0000/0000/0000\x07" "d", "K100:32"},
+        Case{"dcs reply", "\x1bP1+r544e\x1b\\e", "K101:18"},
+        Case{"cursor report", "\x1b[12;40Rf", "K102:33"},
+        Case{"unknown csi", "\x1b[99x\x1b[1;2;3;4;5;6;7zg", "K103:34"},
+        Case{"unknown ss3", "\x1bO~h", "K104:35"},
+        Case{"huge parameters", "\x1b[99999999999999999999;99999999999~i", "K105:23"},
+        Case{"over-long sequence",
+             "\x1b[" + std::string(500, '1') + "Aj", "K106:36"},
+        Case{"sequence broken by a control byte", "\x1b[1;\x01", "K1:30"},
+        Case{"broken by esc", "\x1b[1;5\x1b[A", "K0:72"},
+        Case{"invalid utf-8", "\xff\xc3(\xed\xa0\x80k", "K40:10 K107:37"},
+        Case{"focus events", "\x1b[I\x1b[Ol", "K108:38"},
+        Case{"bracketed paste",
+             "\x1b[200~ab\r\nc\nd\x1b[A\x1bx\x1b\x01\x1b[201~e",
+             "K97:30 K98:48 K13:28 K99:46 K13:28 K100:32 K120:45 K101:18"},
+        Case{"paste without its end", "\x1b[200~xy", "K120:45 K121:21"}));
+
+class KittyKeys : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KittyKeys, GiveKeystrokesAndTrueShiftFlags) {
+  EXPECT_EQ(Decode(GetParam().bytes, true), GetParam().expected) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KittyKeys,
+    ::testing::Values(
+        Case{"left alt alone", "\x1b[57443u\x1b[57443;3:3u", "F8 F0"},
+        Case{"right alt", "\x1b[57449;3u\x1b[57449;1:3u", "F8 F0"},
+        Case{"shifts and ctrl", "\x1b[57441u\x1b[57447;2u\x1b[57442;6u\x1b[57441;6:3u\x1b[57447;5:3u\x1b[57442;1:3u",
+             "F2 F3 F7 F5 F4 F0"},
+        Case{"alt+g", "\x1b[57443u\x1b[103;3u\x1b[103;3:3u\x1b[57443;1:3u", "F8 K0:34 F0"},
+        Case{"alt+1 repeated", "\x1b[57443u\x1b[49;3u\x1b[49;3:2u\x1b[49;3:3u\x1b[57443;1:3u",
+             "F8 K0:120 K0:120 F0"},
+        Case{"release gives no key", "\x1b[97;1:3u", ""},
+        Case{"press and repeat", "\x1b[97u\x1b[97;1:2u\x1b[97;1:1u", "K97:30 K97:30 K97:30"},
+        Case{"ctrl+letter", "\x1b[57442u\x1b[97;5u\x1b[97;5:3u\x1b[57442;1:3u", "F4 K1:30 F0"},
+        Case{"shift+digit", "\x1b[57441u\x1b[49;2u\x1b[57441;1:3u", "F2 K33:2 F0"},
+        Case{"reported shifted key", "\x1b[57441u\x1b[55:47;2u\x1b[57441;1:3u", "F2 K47:53 F0"},
+        Case{"caps lock", "\x1b[97;65u", "K65:30"},
+        Case{"F1", "\x1b[P\x1b[1;1:3P", "K0:59"}, Case{"F3", "\x1b[13~\x1b[13;1:3~", "K0:61"},
+        Case{"F10", "\x1b[21~\x1b[21;1:3~", "K0:68"},
+        Case{"alt+F1", "\x1b[57443u\x1b[1;3P\x1b[1;3:3P\x1b[57443;1:3u", "F8 K0:104 F0"},
+        Case{"arrow release", "\x1b[1;1:1A\x1b[1;1:3A", "K0:72"},
+        Case{"enter esc tab backspace", "\x1b[13u\x1b[27u\x1b[9u\x1b[127u", "K13:28 K27:1 K9:15 K8:14"},
+        Case{"keypad", "\x1b[57400;129u\x1b[57400u\x1b[57414u", "K49:79 K0:79 K13:28"},
+        Case{"lock keys", "\x1b[57358u\x1b[57358;65:3u", ""},
+        // A press or release that never came is mended by the next key.
+        Case{"missed ctrl release", "\x1b[97;5u\x1b[98u", "F4 K1:30 F0 K98:48"},
+        Case{"focus lost while held", "\x1b[57443u\x1b[O", "F8 F0"}));
+
+TEST(KeyDecoderAlt, FlagFirstThenKeyAfterAShiftReadThenReleaseAfterTheKeyWasRead) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1bg", 0, sink);
+  EXPECT_EQ(sink.log, "F8 ");
+  decoder.service(1, sink);
+  decoder.service(2, sink);
+  EXPECT_EQ(sink.log, "F8 ") << "the keystroke must wait for the program to see Alt";
+  EXPECT_EQ(sink.readFlags(), 8);
+  decoder.service(3, sink);
+  EXPECT_EQ(sink.log, "F8 K0:34 ");
+  // Held while the keystroke waits in the buffer, however long.
+  decoder.service(200, sink);
+  EXPECT_EQ(sink.flags, 8);
+  ASSERT_TRUE(sink.readKey());
+  decoder.service(201, sink);
+  // Still held just after: the program tests Alt right after the key.
+  EXPECT_EQ(sink.readFlags(), 8);
+  ASSERT_TRUE(decoder.deadline());
+  EXPECT_EQ(*decoder.deadline(), 201 + KeyDecoder::kShiftReleaseMs);
+  decoder.service(201 + KeyDecoder::kShiftReleaseMs, sink);
+  EXPECT_EQ(sink.log, "F8 K0:34 F0 ");
+  EXPECT_TRUE(decoder.idle());
+}
+
+TEST(KeyDecoderAlt, KeyFollowsAfterTheLeadTimeWhenFlagsAreNotRead) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1b" "1", 0, sink);
+  ASSERT_TRUE(decoder.deadline());
+  EXPECT_EQ(*decoder.deadline(), KeyDecoder::kShiftLeadMs);
+  decoder.service(KeyDecoder::kShiftLeadMs - 1, sink);
+  EXPECT_EQ(sink.log, "F8 ");
+  decoder.service(KeyDecoder::kShiftLeadMs, sink);
+  EXPECT_EQ(sink.log, "F8 K0:120 ");
+}
+
+TEST(KeyDecoderAlt, ReleasedEvenIfTheKeystrokeIsNeverRead) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1bx", 0, sink);
+  sink.readFlags();
+  decoder.service(1, sink);
+  ASSERT_EQ(sink.log, "F8 K0:45 ");
+  decoder.service(1 + KeyDecoder::kShiftHoldMaxMs, sink);
+  EXPECT_EQ(sink.log, "F8 K0:45 F0 ");
+}
+
+TEST(KeyDecoderAlt, TwoQuickChordsAreEachSeenWithAltAndAReleaseBetween) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1bg\x1b" "c", 0, sink);
+  // The program: polls flags, then keys; notes the flags each key came with.
+  std::vector<std::pair<int, int>> keysWithFlags;
+  std::vector<int> flagReads;
+  for (std::int64_t now = 1; now < 1000 && !decoder.idle(); ++now) {
+    decoder.service(now, sink);
+    flagReads.push_back(sink.readFlags());
+    decoder.service(now, sink);
+    if (const auto k = sink.readKey()) keysWithFlags.push_back({k->scan, sink.readFlags()});
+  }
+  EXPECT_TRUE(decoder.idle());
+  ASSERT_EQ(keysWithFlags.size(), 2u);
+  EXPECT_EQ(keysWithFlags[0], (std::pair{34, 8}));
+  EXPECT_EQ(keysWithFlags[1], (std::pair{46, 8}));
+  // Alt went up between them, and the program saw it.
+  EXPECT_EQ(sink.log, "F8 K0:34 F0 F8 K0:46 F0 ");
+  bool sawReleaseBetween = false;
+  int altPresses = 0;
+  for (std::size_t i = 1; i < flagReads.size(); ++i) {
+    if (flagReads[i] == 8 && flagReads[i - 1] == 0) ++altPresses;
+    if (altPresses == 1 && flagReads[i] == 0) sawReleaseBetween = true;
+  }
+  EXPECT_TRUE(sawReleaseBetween);
+}
+
+TEST(KeyDecoderAlt, KittyAltKeyWaitsForTheFlagToBeSeen) {
+  KeyDecoder decoder;
+  decoder.setKittyActive(true);
+  FakeSink sink;
+  decoder.feed("\x1b[57443u\x1b[103;3u", 0, sink);
+  EXPECT_EQ(sink.log, "F8 ");
+  sink.readFlags();
+  decoder.service(1, sink);
+  EXPECT_EQ(sink.log, "F8 K0:34 ");
+  // The release waits until the program has the keystroke.
+  decoder.feed("\x1b[57443;1:3u", 2, sink);
+  decoder.service(500, sink);
+  EXPECT_EQ(sink.flags, 8);
+  sink.readKey();
+  decoder.service(501, sink);
+  decoder.service(501 + KeyDecoder::kShiftReleaseMs, sink);
+  EXPECT_EQ(sink.log, "F8 K0:34 F0 ");
+}
+
+TEST(KeyDecoderEscape, LoneEscAfterTheTimeout) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1b", 0, sink);
+  ASSERT_TRUE(decoder.deadline());
+  EXPECT_EQ(*decoder.deadline(), KeyDecoder::kEscTimeoutMs);
+  decoder.service(KeyDecoder::kEscTimeoutMs - 1, sink);
+  EXPECT_EQ(sink.log, "");
+  EXPECT_FALSE(decoder.idle());
+  decoder.service(KeyDecoder::kEscTimeoutMs, sink);
+  EXPECT_EQ(sink.log, "K27:1 ");
+  EXPECT_TRUE(decoder.idle());
+  EXPECT_FALSE(decoder.deadline());
+}
+
+TEST(KeyDecoderEscape, ArrowSplitAcrossTwoFeeds) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1b", 0, sink);
+  decoder.service(5, sink);
+  decoder.feed("[", 6, sink);
+  decoder.service(10, sink);
+  decoder.feed("A", 11, sink);
+  EXPECT_EQ(sink.log, "K0:72 ");
+  EXPECT_TRUE(decoder.idle());
+}
+
+TEST(KeyDecoderEscape, EscThenAKeyAfterTheTimeoutAreTwoKeys) {
+  // No service ran in between: the late byte still shows the Esc was alone.
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1b", 0, sink);
+  decoder.feed("x", 50, sink);
+  EXPECT_EQ(sink.log, "K27:1 K120:45 ");
+}
+
+TEST(KeyDecoderEscape, PartialSequenceIsDroppedAfterItsTimeout) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1b[1;5", 0, sink);
+  decoder.service(KeyDecoder::kEscTimeoutMs, sink);
+  EXPECT_FALSE(decoder.idle()) << "a started sequence gets longer than a lone Esc";
+  decoder.service(KeyDecoder::kSequenceTimeoutMs, sink);
+  EXPECT_TRUE(decoder.idle());
+  decoder.feed("C", 200, sink);
+  EXPECT_EQ(sink.log, "K67:46 ");
+}
+
+TEST(KeyDecoderReplies, AreRecordedAndNeverKeys) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  EXPECT_FALSE(decoder.kittyFlags());
+  EXPECT_FALSE(decoder.deviceAttributesSeen());
+  decoder.feed("\x1b[?0u", 0, sink);
+  ASSERT_TRUE(decoder.kittyFlags());
+  EXPECT_EQ(*decoder.kittyFlags(), 0);
+  decoder.feed("\x1b[?31u\x1b[?62;4;22c", 1, sink);
+  EXPECT_EQ(*decoder.kittyFlags(), 31);
+  EXPECT_TRUE(decoder.deviceAttributesSeen());
+  EXPECT_EQ(sink.log, "");
+  EXPECT_TRUE(decoder.idle());
+}
+
+TEST(KeyDecoderMouse, PressDragReleaseAndMotion) {
+  const Case cases[] = {
+      {"press left", "\x1b[<0;10;5M", "M9,4 B0v"},
+      {"drag", "\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<32;12;6M", "M9,4 B0v M10,4 M11,5"},
+      {"release where pressed", "\x1b[<0;10;5M\x1b[<0;10;5m", "M9,4 B0v B0^"},
+      {"motion without buttons", "\x1b[<35;1;1M\x1b[<35;80;25M", "M0,0 M79,24"},
+      {"right and middle", "\x1b[<2;3;3M\x1b[<2;3;3m\x1b[<1;3;3M", "M2,2 B1v B1^ B2v"},
+      {"wheel is ignored", "\x1b[<64;5;5M\x1b[<65;5;5M", ""},
+      {"with modifiers", "\x1b[<16;2;2M", "M1,1 B0v"},
+      {"old encoding", "\x1b[M !!\x1b[M#!!", "M0,0 B0v B0^"},
+      {"malformed", "\x1b[<0;5M\x1b[<;;M\x1b[<0;1;1 M\x1b[<0;1;1x", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.expected) << c.name;
+}
+
+TEST(KeyDecoderPaste, IsHandedOverOneKeystrokeAtATime) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1b[200~abc\x1b[201~", 0, sink);
+  EXPECT_EQ(sink.log, "K97:30 ");
+  decoder.service(1, sink);
+  EXPECT_EQ(sink.log, "K97:30 ") << "the buffer is not empty yet";
+  sink.readKey();
+  decoder.service(2, sink);
+  sink.readKey();
+  decoder.service(3, sink);
+  EXPECT_EQ(sink.log, "K97:30 K98:48 K99:46 ");
+  sink.readKey();
+  decoder.service(4, sink);
+  EXPECT_TRUE(decoder.idle());
+}
+
+TEST(KeyDecoderTerminfo, AddsTheTerminalsOwnSequences) {
+  const char* old = std::getenv("TERM");
+  const std::string saved = old ? old : "";
+  ::setenv("TERM", "linux", 1);
+  const KeyTable linux = KeyTable::FromTerminfo();
+  ::setenv("TERM", "xterm-256color", 1);
+  const KeyTable xterm = KeyTable::FromTerminfo();
+  if (old) {
+    ::setenv("TERM", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TERM");
+  }
+  // Linux sends Shift+Tab as Esc Tab, which elsewhere is Alt+Tab.
+  const KeyTable::Binding* backTab = linux.find("\x1b\t");
+  ASSERT_NE(backTab, nullptr);
+  EXPECT_EQ(backTab->key, Key::BackTab);
+  KeyDecoder onLinux(linux);
+  FakeSink sink;
+  onLinux.feed("\x1b\t", 0, sink);
+  EXPECT_EQ(sink.log, "K0:15 ");
+
+  const KeyTable::Binding* ctrlUp = xterm.find("\x1b[1;5A");
+  ASSERT_NE(ctrlUp, nullptr);
+  EXPECT_EQ(ctrlUp->key, Key::Up);
+  EXPECT_EQ(ctrlUp->modifiers, kModCtrl);
+  EXPECT_NE(xterm.find("\x1bOP"), nullptr);
+  EXPECT_GT(xterm.size(), KeyTable::Xterm().size());
+}
+
+}  // namespace
+}  // namespace quorbit::term
