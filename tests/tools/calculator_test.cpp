@@ -86,7 +86,8 @@ TEST_F(CalculatorTest, OpensInDecimalWithEmptyFields) {
   EXPECT_EQ(CharAt(m.pc.video, 22, 56), 0xD9);
   EXPECT_NE(RowText(m.pc.video, 3).find("< Calculator >"), std::string::npos);
   // The keypad: D E F on top, 0 N Q at the bottom.
-  EXPECT_EQ(RowText(m.pc.video, 4, 4, 18), "\xDA\xC4\xC4\xC4\xBF\xDA\xC4\xC4\xC4\xBF\xDA\xC4\xC4\xC4\xBF");
+  EXPECT_EQ(RowText(m.pc.video, 4, 4, 18),
+            "\xDA\xC4\xC4\xC4\xBF\xDA\xC4\xC4\xC4\xBF\xDA\xC4\xC4\xC4\xBF");
   EXPECT_EQ(RowText(m.pc.video, 5, 4, 18), "\xB3 D \xB3\xB3 E \xB3\xB3 F \xB3");
   EXPECT_EQ(RowText(m.pc.video, 20, 4, 18), "\xB3 0 \xB3\xB3 N \xB3\xB3 Q \xB3");
   EXPECT_EQ(AttrAt(m.pc.video, 5, 6), 0x1F);  // hot letter
