@@ -24,6 +24,9 @@ void Idle::watchTicks() { ticksWatchedUntil_ = device_.monotonicMs() + 1000; }
 
 void Idle::polled(PollKind kind, bool news) {
   auto& seen = seen_[static_cast<int>(kind)];
+  // News of one kind lets every other kind look once more before it sleeps:
+  // a pass that took a keystroke must not then sleep in its mouse read.
+  if (news) ++wakes_;
   if (news || seen != wakes_) {
     seen = wakes_;
     return;

@@ -1,9 +1,10 @@
 #pragma once
 // Turns the program's busy polling into sleeping. A poll that finds nothing
-// new for its own kind, when the device has delivered nothing and no clock
-// event has come due since that kind of poll last ran, presents the screen
-// and waits on the device until input or the next clock event (the next
-// second, or the next BIOS tick while the program counts ticks).
+// new for its own kind, when nothing has happened since that kind of poll
+// last ran (no input delivered, no clock event due, no other poll finding
+// news), presents the screen and waits on the device until input or the next
+// clock event (the next second, or the next BIOS tick while the program
+// counts ticks).
 #include <array>
 #include <cstdint>
 
