@@ -596,6 +596,8 @@ void KeyDecoder::keypad(int code, int mods, bool numLock) {
 }
 
 void KeyDecoder::kittyModifier(int bit, int eventType) {
+  // Only a terminal told to report them sends modifier keys on their own.
+  if (!kittyActive_) return;
   const int before = kittyHeld_;
   if (eventType == 3) {
     kittyHeld_ &= ~bit;
