@@ -46,7 +46,12 @@ void ReadMouse(Context& ctx) {
 void WaitMouseMove(Context& ctx) {
   // Without a driver nothing would ever change.
   if (!ctx.mousePresent) return;
+  const int seenColumn = ctx.mouseColumn, seenRow = ctx.mouseRow, seenButtons = ctx.mouseButtons;
   ReadMouse(ctx);
+  // A change since the caller's own reading (a button released in between)
+  // is the change waited for; otherwise the first reading would swallow it.
+  if (ctx.mouseColumn != seenColumn || ctx.mouseRow != seenRow || ctx.mouseButtons != seenButtons)
+    return;
   const int column = ctx.mouseColumn, row = ctx.mouseRow, buttons = ctx.mouseButtons;
   do {
     ReadMouse(ctx);

@@ -1,0 +1,120 @@
+#include "help/help.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+#include "support/screen_reader.h"
+
+namespace quorbit {
+namespace {
+
+using testing::Machine;
+using testing::Outcome;
+
+class HelpEntryTest : public ::testing::Test {
+ protected:
+  HelpEntryTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorbit-help-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
+    dir_ = name.data();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+
+    m.ctx.screenLines = 25;
+    m.ctx.colors = {7, 1, 1, 4};
+    // The program's trap: it must never hear of the help entry's failures.
+    m.pc.errors.install([this](const pc::PcError& e) {
+      trapped.push_back(e.number);
+      return pc::ErrorAction::Ignore;
+    });
+    for (int i = 0; i < 25 * 80; ++i)
+      m.pc.video.page(0)[i] = pc::MakeCell(static_cast<std::uint8_t>('A' + i % 26), 0x1E);
+    screen.assign(m.pc.video.page(0), m.pc.video.page(0) + 25 * 80);
+  }
+  ~HelpEntryTest() override {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::permissions(dir_ + "/QUORBIT.HYP", std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  void WriteDocument() {
+    std::ofstream out(dir_ + "/QUORBIT.HYP", std::ios::binary);
+    out << "not yet a document";
+  }
+  int Show(int resultIn) {
+    int result = resultIn;
+    EXPECT_EQ(m.run([&] { ShowHelp(m.ctx, "QUORBIT.HYP", 11, result); }), Outcome::Returned);
+    return result;
+  }
+  void ExpectNothingDrawnNothingTrapped() {
+    EXPECT_EQ(std::vector<std::uint16_t>(m.pc.video.page(0), m.pc.video.page(0) + 25 * 80), screen);
+    EXPECT_TRUE(trapped.empty());
+    EXPECT_EQ(m.pc.dos.openFiles(), 0);
+  }
+  // The program's trap is in place again after the call.
+  void ExpectTrapBack() {
+    trapped.clear();
+    m.pc.errors.raise(pc::PcError(61));
+    EXPECT_EQ(trapped, std::vector<int>{61});
+    trapped.clear();
+  }
+
+  std::string dir_;
+  std::filesystem::path previous_;
+  Machine m;
+  std::vector<int> trapped;
+  std::vector<std::uint16_t> screen;
+};
+
+TEST_F(HelpEntryTest, MissingDocumentIsFileNotFoundAndIsNotCreated) {
+  for (int mode : {0, -99}) {
+    EXPECT_EQ(Show(mode), 53) << mode;
+    ExpectNothingDrawnNothingTrapped();
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/QUORBIT.HYP")) << mode;
+    ExpectTrapBack();
+  }
+}
+
+TEST_F(HelpEntryTest, DocumentThatOpensCannotBeShownYet) {
+  WriteDocument();
+  for (int mode : {0, -99}) {
+    EXPECT_EQ(Show(mode), -1) << mode;
+    ExpectNothingDrawnNothingTrapped();
+    ExpectTrapBack();
+  }
+}
+
+TEST_F(HelpEntryTest, ReadOnlyDocumentOpensOnlyForReading) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes read-only files";
+  WriteDocument();
+  ::chmod((dir_ + "/QUORBIT.HYP").c_str(), 0444);
+  EXPECT_EQ(Show(0), 75);  // access denied
+  ExpectNothingDrawnNothingTrapped();
+  EXPECT_EQ(Show(-99), -1);
+  ExpectNothingDrawnNothingTrapped();
+  ExpectTrapBack();
+}
+
+TEST_F(HelpEntryTest, DeviceFaultComesBackAsTheResult) {
+  WriteDocument();
+  pc::InjectedFault notReady;
+  notReady.deviceErrorCode = 2;
+  m.pc.dos.injectFault(notReady);
+  EXPECT_EQ(Show(0), 71);  // drive not ready
+  ExpectNothingDrawnNothingTrapped();
+  ExpectTrapBack();
+}
+
+}  // namespace
+}  // namespace quorbit
