@@ -243,6 +243,23 @@ void Terminal::leave(std::string_view message) {
   entered_ = false;
 }
 
+void Terminal::waitForKey() {
+  struct termios t = gSaved;
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(fd_, TCSANOW, &t);
+  char buffer[64];
+  ssize_t n;
+  do n = ::read(fd_, buffer, sizeof buffer); while (n < 0 && errno == EINTR);
+  // The rest of an escape sequence follows at once.
+  struct pollfd p = {fd_, POLLIN, 0};
+  while (n > 0 && ::poll(&p, 1, 30) > 0 && (p.revents & POLLIN)) {
+    n = ::read(fd_, buffer, sizeof buffer);
+  }
+  tcsetattr(fd_, TCSANOW, &gSaved);
+}
+
 void Terminal::write(std::string_view bytes) { WriteAll(fd_, bytes.data(), bytes.size()); }
 
 long Terminal::readAvailable(char* buffer, long size) {

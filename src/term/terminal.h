@@ -38,6 +38,10 @@ class Terminal {
   // `message` written on the normal screen and cooked mode back.
   void leave(std::string_view message = {});
 
+  // While left: waits for one key in the terminal's normal state, without
+  // echo (the rest of a key's sequence is read with it).
+  void waitForKey();
+
   // Writes everything, waiting where the terminal is slow.
   void write(std::string_view bytes);
   // Reads what is there without waiting; 0 when nothing, -1 when the

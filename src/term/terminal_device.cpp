@@ -1,0 +1,340 @@
+#include "term/terminal_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/mouse.h"
+#include "pc/pc_error.h"
+#include "term/cp437.h"
+#include "term/terminfo.h"
+
+namespace quorbit::term {
+
+namespace {
+
+ColourMode ColourModeFromEnvironment() {
+  const char* c = std::getenv("COLORTERM");
+  if (c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0)) {
+    return ColourMode::TrueColour;
+  }
+  return ColourMode::Ansi16;
+}
+
+bool BlankChar(std::uint8_t c) { return c == 0 || c == ' ' || c == 0xFF; }
+
+// DOS's "pause": the command interpreter of this platform has none of its own.
+bool IsPause(const std::string& line) {
+  std::string word;
+  for (char c : line) {
+    if (c != ' ' && c != '\t') word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return word == "pause";
+}
+
+constexpr int kKey = 0, kFlags = 1, kMove = 2, kButton = 3;
+
+}  // namespace
+
+// Passes input on to the PC and notes what the device needs to know of it.
+class TerminalDevice::Forward : public pc::InputSink {
+ public:
+  Forward(pc::InputSink& inner, bool& pointerKnown) : inner_(inner), pointerKnown_(pointerKnown) {}
+  void keystroke(std::uint8_t character, std::uint8_t scan) override {
+    ++delivered;
+    inner_.keystroke(character, scan);
+  }
+  void shiftFlags(int flags) override {
+    ++delivered;
+    inner_.shiftFlags(flags);
+  }
+  void mouseMoved(int column, int row) override {
+    ++delivered;
+    pointerKnown_ = true;
+    inner_.mouseMoved(column, row);
+  }
+  void mouseButton(int button, bool down) override {
+    ++delivered;
+    inner_.mouseButton(button, down);
+  }
+  bool keystrokesPending() const override { return inner_.keystrokesPending(); }
+  std::uint64_t shiftFlagReads() const override { return inner_.shiftFlagReads(); }
+  int delivered = 0;
+
+ private:
+  pc::InputSink& inner_;
+  bool& pointerKnown_;
+};
+
+// Keeps the input that comes before the machine is there to take it.
+class TerminalDevice::Early : public pc::InputSink {
+ public:
+  explicit Early(std::vector<EarlyEvent>& events) : events_(events) {}
+  void keystroke(std::uint8_t character, std::uint8_t scan) override {
+    events_.push_back({kKey, character, scan});
+  }
+  void shiftFlags(int flags) override { events_.push_back({kFlags, flags, 0}); }
+  void mouseMoved(int column, int row) override { events_.push_back({kMove, column, row}); }
+  void mouseButton(int button, bool down) override { events_.push_back({kButton, button, down}); }
+  bool keystrokesPending() const override {
+    return std::any_of(events_.begin(), events_.end(), [](const EarlyEvent& e) { return e.kind == kKey; });
+  }
+  std::uint64_t shiftFlagReads() const override { return 0; }
+
+ private:
+  std::vector<EarlyEvent>& events_;
+};
+
+TerminalDevice::TerminalDevice(Terminal& terminal)
+    : terminal_(terminal),
+      decoder_(KeyTable::FromTerminfo()),
+      renderer_(ColourModeFromEnvironment()),
+      colour_(TerminfoColours(terminal.fd()) >= 8),
+      presented_(pc::kPageCells, pc::MakeCell(' ', 0x07)) {}
+
+void TerminalDevice::start() {
+  terminal_.enter();
+  TerminalSize size = terminal_.size();
+  renderer_.setTerminalSize(size.columns, size.rows);
+  renderer_.invalidate();
+  terminal_.write("\x1b[?u\x1b[c");
+  Early early(early_);
+  const std::int64_t end = monotonicMs() + 250;
+  char buffer[1024];
+  while (!decoder_.deviceAttributesSeen()) {
+    std::int64_t now = monotonicMs();
+    if (now >= end) break;
+    struct pollfd p = {terminal_.fd(), POLLIN, 0};
+    int r = ::poll(&p, 1, static_cast<int>(end - now));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
+    long n = terminal_.readAvailable(buffer, sizeof buffer);
+    if (n < 0) break;
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMs(), early);
+  }
+  if (decoder_.kittyFlags()) {
+    terminal_.pushKeyboardFlags();
+    decoder_.setKittyActive(true);
+  }
+}
+
+std::string TerminalDevice::endMessage(const pc::Video& video) const {
+  const int rows = std::clamp(video.lines(), 1, pc::kMaxRows);
+  std::string text;
+  for (int r = 0; r < rows; ++r) {
+    const std::uint16_t* row = video.page(0) + r * pc::kColumns;
+    bool changed = r >= presentedRows_ ||
+                   !std::equal(row, row + pc::kColumns, presented_.begin() + r * pc::kColumns);
+    int last = pc::kColumns - 1;
+    while (last >= 0 && BlankChar(pc::CellChar(row[last]))) --last;
+    if (!changed || last < 0) continue;
+    for (int c = 0; c <= last; ++c) text += Cp437Utf8(pc::CellChar(row[c]));
+    text += "\r\n";
+  }
+  return text;
+}
+
+void TerminalDevice::end(const pc::Video& video) {
+  if (!terminal_.entered()) return;
+  terminal_.leave(endMessage(video));
+}
+
+void TerminalDevice::draw() {
+  if (!video_ || !mouse_ || !terminal_.entered()) return;
+  Frame frame;
+  frame.cells = video_->page(0);
+  frame.rows = video_->lines();
+  frame.cursorVisible = video_->cursorVisible();
+  frame.cursorRow = video_->cursorRow();
+  frame.cursorColumn = video_->cursorColumn();
+  frame.cursorStart = video_->cursorStart();
+  frame.cursorEnd = video_->cursorEnd();
+  frame.mouseShown = mouse_->cursorShown() && pointerKnown_;
+  frame.mouseColumn = mouse_->x() / 8;
+  frame.mouseRow = mouse_->y() / 8;
+  frame.mouseScreenMask = static_cast<std::uint16_t>(mouse_->screenMask());
+  frame.mouseCursorMask = static_cast<std::uint16_t>(mouse_->cursorMask());
+  out_.clear();
+  renderer_.render(frame, out_);
+  if (!out_.empty()) terminal_.write(out_);
+}
+
+void TerminalDevice::present(const pc::Video& video, const pc::Mouse& mouse) {
+  video_ = &video;
+  mouse_ = &mouse;
+  checkResize();
+  draw();
+  presentedRows_ = video.lines();
+  std::copy(video.page(0), video.page(0) + pc::kPageCells, presented_.begin());
+}
+
+void TerminalDevice::checkResize() {
+  if (!terminal_.takeResize()) return;
+  TerminalSize size = terminal_.size();
+  renderer_.setTerminalSize(size.columns, size.rows);
+  // Whatever the terminal kept of the screen is not to be trusted.
+  renderer_.invalidate();
+}
+
+bool TerminalDevice::readInput(pc::InputSink& sink) {
+  char buffer[4096];
+  for (;;) {
+    long n = terminal_.readAvailable(buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMs(), sink);
+    if (n < static_cast<long>(sizeof buffer)) return true;
+  }
+}
+
+void TerminalDevice::pump(pc::InputSink& sink) {
+  Forward forward(sink, pointerKnown_);
+  for (const EarlyEvent& e : early_) {
+    switch (e.kind) {
+      case kKey: forward.keystroke(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b)); break;
+      case kFlags: forward.shiftFlags(e.a); break;
+      case kMove: forward.mouseMoved(e.a, e.b); break;
+      default: forward.mouseButton(e.a, e.b != 0); break;
+    }
+  }
+  early_.clear();
+  struct pollfd p = {terminal_.fd(), POLLIN, 0};
+  if (::poll(&p, 1, 0) > 0) {
+    if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLIN)) throw pc::ProgramEnd{0};
+    if (!readInput(forward)) throw pc::ProgramEnd{0};
+  }
+  decoder_.service(monotonicMs(), forward);
+}
+
+void TerminalDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
+  Forward forward(sink, pointerKnown_);
+  for (;;) {
+    std::int64_t now = monotonicMs();
+    decoder_.service(now, forward);
+    if (forward.delivered > 0 || now >= deadlineMs) return;
+    std::int64_t until = deadlineMs;
+    if (auto d = decoder_.deadline()) until = std::min(until, std::max(*d, now + 1));
+    struct pollfd p[2] = {{terminal_.fd(), POLLIN, 0}, {terminal_.resizeFd(), POLLIN, 0}};
+    int r = ::poll(p, terminal_.resizeFd() >= 0 ? 2 : 1, static_cast<int>(until - now));
+    if (r < 0 && errno != EINTR) return;
+    if (r <= 0) continue;
+    if (p[1].revents & POLLIN) {
+      checkResize();
+      draw();
+    }
+    if (p[0].revents & POLLIN) {
+      if (!readInput(forward)) throw pc::ProgramEnd{0};
+    } else if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+      // The terminal is gone; nothing will ever come.
+      throw pc::ProgramEnd{0};
+    }
+  }
+}
+
+std::int64_t TerminalDevice::monotonicMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+pc::LocalTime TerminalDevice::localTime() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm tm {};
+  time_t seconds = ts.tv_sec;
+  localtime_r(&seconds, &tm);
+  pc::LocalTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = std::min(tm.tm_sec, 59);
+  t.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+  return t;
+}
+
+void TerminalDevice::beep() { terminal_.write("\a"); }
+
+int TerminalDevice::runCommand(const std::string& commandLine) {
+  const char* shellEnv = std::getenv("SHELL");
+  std::string shell = shellEnv && *shellEnv ? shellEnv : "/bin/sh";
+  const bool kitty = terminal_.keyboardFlagsPushed();
+  const bool wasEntered = terminal_.entered();
+  terminal_.leave();
+
+  // The shell is the foreground job now: keys that interrupt it must not
+  // end the program.
+  struct sigaction ignore {}, oldInt {}, oldQuit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+
+  int status = -1;
+  int report[2];
+  if (IsPause(commandLine)) {
+    terminal_.write("Press any key to continue . . . ");
+    terminal_.waitForKey();
+    terminal_.write("\n");
+    status = 0;
+  } else if (pipe2(report, O_CLOEXEC) == 0) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      struct sigaction dflt {};
+      dflt.sa_handler = SIG_DFL;
+      sigemptyset(&dflt.sa_mask);
+      for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        sigaction(sig, &dflt, nullptr);
+      }
+      ::close(report[0]);
+      std::string line = commandLine;
+      char* argv[4] = {shell.data(), nullptr, nullptr, nullptr};
+      char dashC[] = "-c";
+      if (!line.empty()) {
+        argv[1] = dashC;
+        argv[2] = line.data();
+      }
+      execv(shell.c_str(), argv);
+      int err = errno;
+      [[maybe_unused]] ssize_t n = ::write(report[1], &err, sizeof err);
+      _exit(127);
+    }
+    ::close(report[1]);
+    if (pid > 0) {
+      int err = 0;
+      ssize_t n;
+      do n = ::read(report[0], &err, sizeof err); while (n < 0 && errno == EINTR);
+      int raw = 0;
+      pid_t w;
+      do w = waitpid(pid, &raw, 0); while (w < 0 && errno == EINTR);
+      if (n <= 0 && w == pid) {
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+      }
+    }
+    ::close(report[0]);
+  }
+
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  if (wasEntered) {
+    terminal_.enter();
+    if (kitty) terminal_.pushKeyboardFlags();
+  }
+  terminal_.takeResize();
+  TerminalSize size = terminal_.size();
+  renderer_.setTerminalSize(size.columns, size.rows);
+  renderer_.invalidate();
+  return status;
+}
+
+}  // namespace quorbit::term

@@ -1,0 +1,70 @@
+#pragma once
+// The PC's devices in a real terminal: the screen rendered into it, its keys
+// and mouse decoded into BIOS keystrokes and mouse driver state, the user's
+// shell as the command interpreter.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/device.h"
+#include "pc/video.h"
+#include "term/key_decoder.h"
+#include "term/renderer.h"
+#include "term/terminal.h"
+
+namespace quorbit::term {
+
+class TerminalDevice : public pc::Device {
+ public:
+  explicit TerminalDevice(Terminal& terminal);
+
+  // Takes over the terminal and asks it for the kitty keyboard protocol;
+  // the answer to the device-attributes query that follows (or a short
+  // timeout) ends the wait.
+  void start();
+  // Gives the terminal back at the end of the program. The rows the program
+  // drew since the screen was last shown (a fatal error's message, the lines
+  // of a refusal) stay readable on the normal screen; the quit path clears
+  // the screen first, so it leaves nothing.
+  void end(const pc::Video& video);
+  // Those rows, as UTF-8 lines ended by CR LF.
+  std::string endMessage(const pc::Video& video) const;
+
+  // pc::Device
+  bool colour() const override { return colour_; }
+  bool mouseDriver() const override { return true; }
+  void present(const pc::Video& video, const pc::Mouse& mouse) override;
+  void pump(pc::InputSink& sink) override;
+  void wait(pc::InputSink& sink, std::int64_t deadlineMs) override;
+  std::int64_t monotonicMs() override;
+  pc::LocalTime localTime() override;
+  void beep() override;
+  int runCommand(const std::string& commandLine) override;
+
+ private:
+  class Forward;
+  class Early;
+  // Reads and decodes what the terminal sent; false when it is gone.
+  bool readInput(pc::InputSink& sink);
+  void checkResize();
+  void draw();
+
+  Terminal& terminal_;
+  KeyDecoder decoder_;
+  Renderer renderer_;
+  bool colour_ = false;
+  bool pointerKnown_ = false;
+  const pc::Video* video_ = nullptr;
+  const pc::Mouse* mouse_ = nullptr;
+  // Page 0 as last presented.
+  std::vector<std::uint16_t> presented_;
+  int presentedRows_ = 0;
+  // Input that arrived while start() waited for the terminal's answers.
+  struct EarlyEvent {
+    int kind, a, b;
+  };
+  std::vector<EarlyEvent> early_;
+  std::string out_;
+};
+
+}  // namespace quorbit::term

@@ -1,0 +1,186 @@
+// The real program in tmux, as a user meets it: start-up, keys and mouse
+// in, the screen read back, and the terminal as it was after every way out.
+#include <signal.h>
+
+#include <set>
+
+#include "tmux_session.h"
+
+namespace quorbit::e2e {
+namespace {
+
+std::set<std::string> SttyWords(const std::string& stty) {
+  std::set<std::string> words;
+  std::string word;
+  for (char c : stty + " ") {
+    if (c == ' ' || c == '\n' || c == ';' || c == '\t') {
+      if (!word.empty()) words.insert(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return words;
+}
+
+// Cooked mode with echo, the alternate screen left, mouse reporting off,
+// the cursor shown.
+void ExpectTerminalRestored(TmuxSession& t) {
+  std::set<std::string> words = SttyWords(t.stty());
+  for (const char* on : {"icanon", "echo", "isig", "icrnl", "opost", "ixon"}) {
+    EXPECT_TRUE(words.count(on)) << on << " not restored:\n" << t.stty();
+  }
+  EXPECT_EQ(t.paneFlag("alternate_on"), "0");
+  EXPECT_EQ(t.paneFlag("mouse_any_flag"), "0");
+  EXPECT_EQ(t.paneFlag("mouse_sgr_flag"), "0");
+  EXPECT_EQ(t.paneFlag("mouse_button_flag"), "0");
+  EXPECT_EQ(t.paneFlag("cursor_flag"), "1");
+  EXPECT_EQ(t.paneFlag("wrap_flag"), "1");
+}
+
+// A configuration of 25 lines in the installation's colours.
+void WriteConfig(TmuxSession& t, int lines = 25) {
+  std::string record = "12-23-2026";
+  for (int v : {lines, 7, 1, 1, 4}) {
+    record += static_cast<char>(v & 0xFF);
+    record += static_cast<char>(v >> 8);
+  }
+  std::ofstream(t.dir() / "QUORBIT.CFG", std::ios::binary) << record;
+}
+
+bool Has(const std::string& screen, const std::string& text) {
+  return screen.find(text) != std::string::npos;
+}
+
+TEST(EndToEnd, FirstStartInstallsThenMenusByKeyboardAndMouseThenQuit) {
+  TmuxSession t;
+  ASSERT_TRUE(t.start(80, 25));
+  ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
+  EXPECT_TRUE(Has(t.lastScreen(), "Quorbit Installation"));
+  t.keys("Y");
+  ASSERT_TRUE(t.waitForText("Hit any key or mouse button to Continue")) << t.lastScreen();
+  EXPECT_TRUE(Has(t.lastScreen(), "Default Values"));
+  EXPECT_TRUE(Has(t.lastScreen(), "Cursor Color          = Red"));
+  t.keys("Space");
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  EXPECT_TRUE(Has(t.lastScreen(), "F2 Quit"));
+  std::string config = ReadFile(t.dir() / "QUORBIT.CFG");
+  ASSERT_EQ(config.size(), 20u);
+  EXPECT_EQ(config.substr(10), std::string("\x19\0\x07\0\x01\0\x01\0\x04\0", 10));
+
+  // Box-drawing and shade characters arrive as their Unicode glyphs.
+  EXPECT_TRUE(Has(t.lastScreen(), "\u2591"));  // the desktop's light shade
+  EXPECT_TRUE(Has(t.lastScreen(), "\u2550"));  // its double frame
+  t.keys("Space");
+  ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
+  // White on blue: ANSI 37 on 44.
+  EXPECT_TRUE(Has(t.screenWithColours(), "\x1b[37m\x1b[44m") ||
+              Has(t.screenWithColours(), "\x1b[37;44m"))
+      << t.screenWithColours();
+
+  // Alt+C opens Convert, Down moves the selection, Esc closes it.
+  t.keys("M-c");
+  ASSERT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
+  EXPECT_TRUE(Has(t.lastScreen(), "Byte coder"));
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitGone("Calculate base")) << t.lastScreen();
+
+  // F10 makes the menu bar active; Down opens its first menu.
+  t.keys("F10");
+  t.keys("Down");
+  ASSERT_TRUE(t.waitForText("dos-Shell")) << t.lastScreen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitGone("dos-Shell")) << t.lastScreen();
+
+  // A click on "Settings" opens its menu; a click on column 40 leaves.
+  t.click(30, 1);
+  ASSERT_TRUE(t.waitForText("Mouse speed")) << t.lastScreen();
+  EXPECT_TRUE(Has(t.lastScreen(), "Color scheme"));
+  t.click(40, 1);
+  ASSERT_TRUE(t.waitGone("Mouse speed")) << t.lastScreen();
+
+  t.keys("F2");
+  ASSERT_TRUE(t.waitForText("Would you like to Quit ?")) << t.lastScreen();
+  t.keys("Y");
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  // The quit clears the screen: nothing of it is left behind.
+  EXPECT_FALSE(Has(t.screen(), "F2 Quit"));
+}
+
+TEST(EndToEnd, SigtermRestoresTheTerminal) {
+  TmuxSession t;
+  WriteConfig(t);
+  ASSERT_TRUE(t.start(80, 25));
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  t.keys("Space");
+  ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
+  t.keys("M-g");  // a menu open: the mouse and the alternate screen in use
+  ASSERT_TRUE(t.waitForText("dos-Shell")) << t.lastScreen();
+  ASSERT_GT(t.pid(), 0);
+  ASSERT_EQ(t.paneFlag("alternate_on"), "1");
+  ASSERT_EQ(t.paneFlag("mouse_sgr_flag"), "1");
+  kill(t.pid(), SIGTERM);
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 128 + SIGTERM);
+  ExpectTerminalRestored(t);
+  EXPECT_FALSE(Has(t.screen(), "dos-Shell"));
+}
+
+TEST(EndToEnd, OtherSignalsRestoreTheTerminalToo) {
+  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGSEGV}) {
+    SCOPED_TRACE(sig);
+    TmuxSession t;
+    WriteConfig(t);
+    ASSERT_TRUE(t.start(80, 25));
+    ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+    kill(t.pid(), sig);
+    ASSERT_TRUE(t.waitEnded()) << t.screen();
+    EXPECT_EQ(t.exitStatus(), 128 + sig);
+    ExpectTerminalRestored(t);
+  }
+}
+
+TEST(EndToEnd, RefusedInstallationLeavesItsLinesReadable) {
+  TmuxSession t;
+  ASSERT_TRUE(t.start(80, 25));
+  ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
+  t.keys("N");
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  std::string screen = t.screen();
+  EXPECT_TRUE(Has(screen, "Leaving Install,")) << screen;
+  EXPECT_TRUE(Has(screen, "returning to DOS,")) << screen;
+  EXPECT_TRUE(Has(screen, "Quorbit IS NOT INSTALLED!")) << screen;
+  // Only those lines: not the installation frame that was shown before.
+  EXPECT_FALSE(Has(screen, "Install Quorbit?")) << screen;
+  EXPECT_FALSE(std::filesystem::exists(t.dir() / "QUORBIT.CFG"));
+}
+
+TEST(EndToEnd, MonochromeTerminalIsRefusedReadably) {
+  TmuxSession t;
+  ASSERT_TRUE(t.start(80, 25, "TERM=vt100"));
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  EXPECT_TRUE(Has(t.screen(), "Sorry, Hercules and/or monochrome video not supported, Program ends"))
+      << t.screen();
+}
+
+TEST(EndToEnd, SmallTerminalShowsTheSizeItNeedsThenTheScreenAgain) {
+  TmuxSession t;
+  WriteConfig(t);
+  ASSERT_TRUE(t.start(80, 25));
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  t.resize(60, 20);
+  ASSERT_TRUE(t.waitForText("needs a terminal of 80 x 25")) << t.lastScreen();
+  t.resize(80, 25);
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  EXPECT_TRUE(Has(t.lastScreen(), "F2 Quit"));
+  EXPECT_FALSE(Has(t.lastScreen(), "needs a terminal"));
+}
+
+}  // namespace
+}  // namespace quorbit::e2e

@@ -1,0 +1,156 @@
+#pragma once
+// The real binary in a real terminal: a tmux server of the test's own (its
+// own socket), a pane of a given size running the program from a script in
+// a fresh temporary directory, keys sent with send-keys, the screen read
+// back with capture-pane. After the program the script records its exit
+// status and `stty -a`, then keeps the pane open so its terminal state can
+// be asked.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorbit::e2e {
+
+inline std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') q += "'\\''";
+    else q += c;
+  }
+  return q + "'";
+}
+
+inline std::string Shell(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  int rc = pclose(p);
+  if (status) *status = rc;
+  return out;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TmuxSession {
+ public:
+  TmuxSession() {
+    static int counter = 0;
+    socket_ = "quorbit-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    char pattern[] = "/tmp/quorbit-e2e-XXXXXX";
+    const char* d = mkdtemp(pattern);
+    if (d) dir_ = d;
+  }
+  ~TmuxSession() {
+    Shell(tmux() + " kill-server");
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // Starts the program in a pane of columns x rows; env is put in front of
+  // the binary ("TERM=vt100", ...).
+  bool start(int columns, int rows, const std::string& env = {}) {
+    if (dir_.empty()) return false;
+    const std::string script = (dir_ / "run.sh").string();
+    std::ofstream(dir_ / "start.sh") << "ulimit -c 0\necho $$ > pid\n"
+                                     << "exec env " << env << " " << Quote(QUORBIT_BINARY) << "\n";
+    std::ofstream(script) << "cd " << Quote(dir_.string()) << "\n"
+                          << "sh start.sh\n"
+                          << "echo $? > rc.tmp; mv rc.tmp rc\n"
+                          << "stty -a > stty.txt\n"
+                          << "echo done > done\n"
+                          << "exec sleep 600\n";
+    int status = 0;
+    std::string out = Shell(tmux() + " -f /dev/null new-session -d -x " + std::to_string(columns) +
+                                " -y " + std::to_string(rows) + " " + Quote("sh " + Quote(script)),
+                            &status);
+    if (status != 0) {
+      ADD_FAILURE() << "tmux did not start: " << out;
+      return false;
+    }
+    return true;
+  }
+
+  std::string tmux() const { return "tmux -L " + socket_; }
+  // The pane's text, one line per row.
+  std::string screen() const { return Shell(tmux() + " capture-pane -p -t 0"); }
+  // With colours, as escape sequences.
+  std::string screenWithColours() const { return Shell(tmux() + " capture-pane -p -e -t 0"); }
+  // One of the pane's format variables (alternate_on, mouse_any_flag, ...).
+  std::string paneFlag(const std::string& name) const {
+    std::string v = Shell(tmux() + " display -p -t 0 " + Quote("#{" + name + "}"));
+    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
+    return v;
+  }
+  void keys(const std::string& args) const { Shell(tmux() + " send-keys -t 0 " + args); }
+  void literal(const std::string& bytes) const { Shell(tmux() + " send-keys -t 0 -l " + Quote(bytes)); }
+  // A left click at a 1-based cell, as an SGR mouse report.
+  void click(int column, int row) const {
+    literal("\x1b[<0;" + std::to_string(column) + ";" + std::to_string(row) + "M");
+    literal("\x1b[<0;" + std::to_string(column) + ";" + std::to_string(row) + "m");
+  }
+  void resize(int columns, int rows) const {
+    Shell(tmux() + " resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
+
+  // Waits (up to 10 s) until the screen satisfies want; the last screen is
+  // kept for the failure message.
+  bool waitFor(const std::function<bool(const std::string&)>& want) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      last_ = screen();
+      if (want(last_)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+  }
+  bool waitForText(const std::string& text) {
+    return waitFor([&](const std::string& s) { return s.find(text) != std::string::npos; });
+  }
+  bool waitGone(const std::string& text) {
+    return waitFor([&](const std::string& s) { return s.find(text) == std::string::npos; });
+  }
+  const std::string& lastScreen() const { return last_; }
+
+  // Waits until the program has ended and the script has recorded it.
+  bool waitEnded() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      if (std::filesystem::exists(dir_ / "done")) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  int exitStatus() const { return std::stoi("0" + ReadFile(dir_ / "rc")); }
+  std::string stty() const { return ReadFile(dir_ / "stty.txt"); }
+  int pid() const { return std::stoi("0" + ReadFile(dir_ / "pid")); }
+
+ private:
+  std::string socket_;
+  std::filesystem::path dir_;
+  std::string last_;
+};
+
+}  // namespace quorbit::e2e
