@@ -788,9 +788,10 @@ void KeyDecoder::deliver(std::int64_t nowMs, pc::InputSink& sink) {
     const Event e = queue_.front();
     if (!ready(e, nowMs, sink)) return;
     queue_.pop_front();
+    if (e.kind == Event::Flags && e.a == flags_) continue;
+    ++delivered_;
     switch (e.kind) {
       case Event::Flags:
-        if (e.a == flags_) break;
         sink.shiftFlags(e.a);
         flags_ = e.a;
         last_ = Last::Flags;

@@ -30,10 +30,12 @@ class KeyDecoder {
   static constexpr std::int64_t kShiftLeadMs = 20;
   // A shift key is released this long after its keystroke was taken...
   static constexpr std::int64_t kShiftReleaseMs = 40;
-  // ...or this long after the keystroke was put in the buffer, taken or not.
-  static constexpr std::int64_t kShiftHoldMaxMs = 1000;
+  // ...or this long after the keystroke was put in the buffer, taken or not
+  // (about as long as a quick Alt chord holds Alt on a real keyboard).
+  static constexpr std::int64_t kShiftHoldMaxMs = 300;
   // The longest any of the above keeps the decoder from idle, per event.
-  static constexpr std::int64_t kMaxTimeoutMs = kShiftHoldMaxMs;
+  static constexpr std::int64_t kMaxTimeoutMs = kPasteTimeoutMs;
+  static_assert(kMaxTimeoutMs >= kShiftHoldMaxMs && kMaxTimeoutMs >= kSequenceTimeoutMs);
 
   explicit KeyDecoder(KeyTable table = KeyTable::Xterm());
 
@@ -45,6 +47,9 @@ class KeyDecoder {
   std::optional<std::int64_t> deadline() const;
   // No partial sequence, no paste, nothing waiting to be handed over.
   bool idle() const;
+  // How many keystrokes, shift-flag changes and mouse events went to a sink
+  // so far: a wait can tell whether feed() or service() handed anything over.
+  std::uint64_t delivered() const { return delivered_; }
 
   // The terminal's answer to `CSI ? u`: its kitty keyboard flags.
   std::optional<int> kittyFlags() const { return kittyFlags_; }
@@ -127,6 +132,7 @@ class KeyDecoder {
 
   int mouseColumn_ = -1, mouseRow_ = -1;
   int buttonsHeld_ = 0;          // driver button bits
+  std::uint64_t delivered_ = 0;
 };
 
 }  // namespace quorbit::term

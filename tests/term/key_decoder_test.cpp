@@ -191,15 +191,17 @@ TEST(KeyDecoderAlt, FlagFirstThenKeyAfterAShiftReadThenReleaseAfterTheKeyWasRead
   FakeSink sink;
   decoder.feed("\x1bg", 0, sink);
   EXPECT_EQ(sink.log, "F8 ");
+  EXPECT_EQ(decoder.delivered(), 1u);
   decoder.service(1, sink);
   decoder.service(2, sink);
   EXPECT_EQ(sink.log, "F8 ") << "the keystroke must wait for the program to see Alt";
   EXPECT_EQ(sink.readFlags(), 8);
   decoder.service(3, sink);
   EXPECT_EQ(sink.log, "F8 K0:34 ");
-  // Held while the keystroke waits in the buffer, however long.
-  decoder.service(200, sink);
+  // Held while the keystroke waits in the buffer.
+  decoder.service(100, sink);
   EXPECT_EQ(sink.flags, 8);
+  EXPECT_EQ(decoder.delivered(), 2u);
   ASSERT_TRUE(sink.readKey());
   decoder.service(201, sink);
   // Still held just after: the program tests Alt right after the key.
@@ -273,11 +275,12 @@ TEST(KeyDecoderAlt, KittyAltKeyWaitsForTheFlagToBeSeen) {
   EXPECT_EQ(sink.log, "F8 K0:34 ");
   // The release waits until the program has the keystroke.
   decoder.feed("\x1b[57443;1:3u", 2, sink);
-  decoder.service(500, sink);
+  decoder.service(100, sink);
   EXPECT_EQ(sink.flags, 8);
   sink.readKey();
-  decoder.service(501, sink);
-  decoder.service(501 + KeyDecoder::kShiftReleaseMs, sink);
+  decoder.service(101, sink);
+  EXPECT_EQ(sink.flags, 8);
+  decoder.service(101 + KeyDecoder::kShiftReleaseMs, sink);
   EXPECT_EQ(sink.log, "F8 K0:34 F0 ");
 }
 
