@@ -128,8 +128,8 @@ void RunCalculator(Context& ctx) {
   MouseCursor(ctx, 1);
   for (;;) {
     GetEvent(ctx, 3);
-    // Each pass starts with nothing pressed, so an event that presses no key
-    // (both buttons held, say) never repeats the previous key.
+    // Each pass starts with nothing pressed: a key that is no hot key, a click
+    // beside the keys and both buttons held never repeat the previous key.
     pressed.clear();
 
     if (ctx.mouseButtons == 0) {

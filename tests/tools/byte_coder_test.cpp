@@ -50,16 +50,7 @@ class ByteCoderTest : public ::testing::Test {
     before = Cells(m);
   }
   ScriptedDevice& script() { return m.device; }
-  // Script time passes: the dialog takes whatever input is still on its way
-  // before the next step.
-  void Settle() { script().elapse(5000); }
-  // Runs step once the dialog has taken all input scripted so far.
-  void Capture(std::function<void()> step) {
-    Settle();
-    script().then(std::move(step));
-  }
   Outcome Run() {
-    Settle();
     return m.run([&] { RunByteCoder(m.ctx); });
   }
   std::string Pattern() { return RowText(m.pc.video, kPatternRow, kPatternColumn, 35); }
@@ -130,7 +121,7 @@ TEST_F(ByteCoderTest, SevenTwiceGivesZerosNotEmptyFields) {
   script().keys("7");
   Strings once;
   std::string onceBits;
-  Capture([&] {
+  script().then([&] {
     once = Values();
     onceBits = Pattern();
   });
@@ -150,7 +141,7 @@ TEST_F(ByteCoderTest, EachKeyTogglesItsOwnBit) {
   for (int bit = 0; bit < 8; ++bit) {
     Machine one;
     one.useDefaults();
-    one.device.key(static_cast<char>('0' + bit)).elapse(5000);
+    one.device.key(static_cast<char>('0' + bit));
     EXPECT_EQ(one.run([&] { RunByteCoder(one.ctx); }), Outcome::OutOfScript);
     std::string expected(8, '0');
     expected[static_cast<std::size_t>(7 - bit)] = '1';
@@ -182,7 +173,7 @@ TEST_F(ByteCoderTest, ClicksOnKeyFramesPressThem) {
   script().click(seven.column - 2, seven.row - 1);  // top-left corner of key 7
   script().click(zero.column + 2, zero.row + 1);    // bottom-right corner of key 0
   Strings afterTwo;
-  Capture([&] { afterTwo = Values(); });
+  script().then([&] { afterTwo = Values(); });
   script().click(n.column, n.row);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   EXPECT_EQ(afterTwo, (Strings{"201", "129", "81"}));
@@ -193,7 +184,7 @@ TEST_F(ByteCoderTest, ClicksOnKeyFramesPressThem) {
 TEST_F(ByteCoderTest, ClicksOutsideTheKeysAndKeysThatAreNoHotKeyDoNothing) {
   script().keys("3");
   std::vector<std::uint16_t> shown;
-  Capture([&] { shown = Cells(m); });
+  script().then([&] { shown = Cells(m); });
   // The bit field, a value field, its label, the window's empty corner,
   // between the key rows' frames and the window frame.
   script().click(30, 13).click(55, 10).click(45, 7).click(30, 15).click(21, 7).click(42, 9);
@@ -209,7 +200,7 @@ TEST_F(ByteCoderTest, ClicksOutsideTheKeysAndKeysThatAreNoHotKeyDoNothing) {
 TEST_F(ByteCoderTest, LowerCaseQAsks) {
   script().keys("q");
   std::string question;
-  Capture([&] { question = RowText(m.pc.video, 12); });
+  script().then([&] { question = RowText(m.pc.video, 12); });
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   EXPECT_NE(question.find("Exit Byte Coder?"), std::string::npos) << ScreenDump(m.pc.video);
 }

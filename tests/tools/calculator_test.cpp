@@ -39,16 +39,7 @@ class CalculatorTest : public ::testing::Test {
     before = Cells(m);
   }
   ScriptedDevice& script() { return m.device; }
-  // Script time passes: the dialog takes whatever input is still on its way
-  // (a box's wait for the buttons' release, say) before the next step.
-  void Settle() { script().elapse(5000); }
-  // Runs step once the dialog has taken all input scripted so far.
-  void Capture(std::function<void()> step) {
-    Settle();
-    script().then(std::move(step));
-  }
   Outcome Run() {
-    Settle();
     return m.run([&] { RunCalculator(m.ctx); });
   }
   // The value field's text, trailing spaces removed.
@@ -129,13 +120,13 @@ TEST_F(CalculatorTest, ColourRolesOfFieldsAndKeys) {
 TEST_F(CalculatorTest, TooLargeShowsTheMessageThenEmptyFields) {
   script().keys("65535");
   std::vector<std::string> atLimit;
-  Capture([&] {
+  script().then([&] {
     atLimit = {Field(kBinaryRow), Field(kOctalRow), Field(kDecimalRow), Field(kHexRow)};
   });
   script().keys("5");
   std::string message;
   int corner = 0;
-  Capture([&] {
+  script().then([&] {
     message = RowText(m.pc.video, 5, 5, 24);
     corner = CharAt(m.pc.video, 3, 5);
   });
@@ -154,7 +145,7 @@ TEST_F(CalculatorTest, TooLargeShowsTheMessageThenEmptyFields) {
 TEST_F(CalculatorTest, AfterAnErrorTheNextDigitStartsANewNumber) {
   script().keys("a");
   std::string message;
-  Capture([&] { message = RowText(m.pc.video, 5, 7, 31); });
+  script().then([&] { message = RowText(m.pc.video, 5, 7, 31); });
   script().press(kRight).release(kRight);  // a right click dismisses the message only
   script().keys("12");
   EXPECT_EQ(Run(), Outcome::OutOfScript);
@@ -190,7 +181,7 @@ TEST_P(CalculatorDigits, ShowsTheFieldsOrTheMessage) {
   const DigitsCase& c = GetParam();
   std::string message;
   script().keys(c.keys);
-  Capture([&] { message = RowText(m.pc.video, 5, 7, 31); });
+  script().then([&] { message = RowText(m.pc.video, 5, 7, 31); });
   if (!c.message.empty()) {
     script().key(13);
   }
@@ -227,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalculatorTest, KeysThatAreNoHotKeyChangeNothing) {
   script().keys("12");
   std::vector<std::uint16_t> shown;
-  Capture([&] { shown = Cells(m); });
+  script().then([&] { shown = Cells(m); });
   script().scan(72).scan(80).scan(75).key(13).key(8).key(9).keys("zZ+-. ").scan(60);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   ASSERT_FALSE(shown.empty());
@@ -240,7 +231,7 @@ TEST_F(CalculatorTest, ClickOnTheMarkerSelectsTheLabelDoesNot) {
   script().click(20, kHexRow).click(24, kHexRow).click(28, kHexRow).click(30, kHexRow);
   script().click(kMarkerColumn, kHexRow + 1);
   std::vector<std::uint16_t> afterLabelClicks;
-  Capture([&] { afterLabelClicks = Cells(m); });
+  script().then([&] { afterLabelClicks = Cells(m); });
   script().click(kMarkerColumn, kOctalRow);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   // The label clicks changed nothing: 7 was still shown in decimal then.
@@ -266,10 +257,10 @@ TEST_F(CalculatorTest, ClickAnywhereInsideAKeysFramePressesIt) {
 TEST_F(CalculatorTest, ClickOnKeyNClearsAndQAsks) {
   script().keys("42").click(KeyColumn(7), 20);  // N
   std::vector<std::string> cleared;
-  Capture([&] { cleared = {Field(kBinaryRow), Field(kDecimalRow)}; });
+  script().then([&] { cleared = {Field(kBinaryRow), Field(kDecimalRow)}; });
   script().keys("3").click(KeyColumn(12), 20);  // Q
   std::string question;
-  Capture([&] { question = RowText(m.pc.video, 12); });
+  script().then([&] { question = RowText(m.pc.video, 12); });
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   EXPECT_EQ(cleared, (std::vector<std::string>{"", ""}));
   EXPECT_NE(question.find("Exit Calculator ?"), std::string::npos) << ScreenDump(m.pc.video);
@@ -348,7 +339,7 @@ TEST_F(CalculatorTest, LongRunsOfLeadingZerosStayInsideTheField) {
 TEST_F(CalculatorTest, BinarySixteenDigitsFitAndNClearsThemAll) {
   script().keys("i0").keys(std::string(16, '1'));
   std::string full;
-  Capture([&] { full = Field(kBinaryRow); });
+  script().then([&] { full = Field(kBinaryRow); });
   script().keys("n");
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   EXPECT_EQ(full, "0" + std::string(16, '1'));
