@@ -4,10 +4,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "core/error_trap.h"
 #include "core/startup.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
@@ -295,6 +298,50 @@ TEST_F(SavingConfig, GoesToTheStartDirectoryAfterAChangeOfDirectory) {
   }
   EXPECT_EQ(dir.read("QUORBIT.CFG"), ConfigBytes(43, 5, 6, 7, 2));
   EXPECT_FALSE(elsewhere.exists("QUORBIT.CFG"));
+}
+
+// A failing save goes to the error trap: a read-only file system ends the
+// program with its error number; a device error can be retried.
+TEST_F(SavingConfig, AWriteProtectedDiskIsAFatalError) {
+  InstallErrorTrap(m.ctx);
+  m.pc.dos.injectFault({.errnoValue = EROFS});
+  EXPECT_EQ(m.run([&] { SaveConfig(m.ctx); }), Outcome::Ended);
+  EXPECT_EQ(RowText(m.pc.video, 24, 1, 43), "Error Number 70 has occurred. Program Ends.")
+      << ScreenDump(m.pc.video);
+  EXPECT_EQ(dir.read("QUORBIT.CFG"), ConfigBytes(43));
+  EXPECT_EQ(m.pc.dos.openFiles(), 0);
+}
+
+TEST_F(SavingConfig, RetryAfterADeviceErrorSavesTheRecord) {
+  InstallErrorTrap(m.ctx);
+  m.ctx.configRecord = EncodeConfigRecord({"01-02-2026", 43, {1, 2, 3, 4}});
+  m.pc.dos.injectFault({.errnoValue = EIO});
+  bool asked = false;
+  m.device
+      .then([&] {
+        asked = RowText(m.pc.video, 25).find("Abort, Retry, or Ignore? ") != std::string::npos;
+      })
+      .key('r')
+      .key(' ');  // the settling wait
+  EXPECT_EQ(m.run([&] { SaveConfig(m.ctx); }), Outcome::Returned);
+  EXPECT_TRUE(asked) << ScreenDump(m.pc.video);
+  EXPECT_EQ(dir.read("QUORBIT.CFG"), ConfigBytes(43, 1, 2, 3, 4));
+  EXPECT_EQ(m.pc.dos.openFiles(), 0);
+  EXPECT_FALSE(m.ctx.configChanged);
+}
+
+// Ignore skips the failed open, and with it the rest of the save.
+TEST_F(SavingConfig, IgnoreAfterADeviceErrorSkipsTheSave) {
+  InstallErrorTrap(m.ctx);
+  m.ctx.configRecord = EncodeConfigRecord({"01-02-2026", 43, {1, 2, 3, 4}});
+  m.pc.dos.injectFault({.errnoValue = EIO});
+  m.device.key('i').key(' ');
+  EXPECT_EQ(m.run([&] { SaveConfig(m.ctx); }), Outcome::Returned);
+  EXPECT_TRUE(m.device.scriptDone());
+  EXPECT_NE(RowText(m.pc.video, 25).find("Abort, Retry, or Ignore? I"), std::string::npos)
+      << ScreenDump(m.pc.video);
+  EXPECT_EQ(dir.read("QUORBIT.CFG"), ConfigBytes(43));
+  EXPECT_EQ(m.pc.dos.openFiles(), 0);
 }
 
 // The settling wait ends at the first key, which it takes, or after one
