@@ -706,6 +706,7 @@ void KeyDecoder::keystroke(Keystroke k, int modifiers) {
   // Alt that the terminal does not report on its own (Esc + key, or a
   // modifier parameter): held around the keystroke, as the keyboard would.
   if ((modifiers & kModAlt) && !(base & 8)) {
+    if (queue_.size() + 3 > kMaxQueue) return;  // all of the chord or nothing
     push({Event::Flags, base | FlagsOfModifiers(modifiers)});
     push({Event::Keystroke, k.character, k.scan});
     push({Event::Flags, base});
@@ -726,8 +727,14 @@ void KeyDecoder::setKittyActive(bool on) {
 
 void KeyDecoder::push(Event e) {
   if (queue_.size() >= kMaxQueue) {
-    // Full: keystrokes and moves are lost, the shift state never.
-    if (e.kind != Event::Flags && e.kind != Event::Button) return;
+    // Full: keystrokes and moves are lost; shift-state changes in a row
+    // become the last of them; buttons go on only to a hard limit.
+    if (e.kind == Event::Keystroke || e.kind == Event::Move) return;
+    if (e.kind == Event::Flags && queue_.back().kind == Event::Flags) {
+      queue_.back().a = queuedFlags_ = e.a;
+      return;
+    }
+    if (queue_.size() >= 2 * kMaxQueue) return;
   }
   if (e.kind == Event::Flags) queuedFlags_ = e.a;
   queue_.push_back(e);

@@ -269,6 +269,33 @@ TEST(KeyDecoderAlt, TwoQuickChordsAreEachSeenWithAltAndAReleaseBetween) {
   EXPECT_TRUE(sawReleaseBetween);
 }
 
+TEST(KeyDecoderAlt, AFloodOfChordsKeepsEachChordWholeAndEndsWithAltUp) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  std::string flood;
+  for (int i = 0; i < 3000; ++i) flood += "\x1bx";
+  decoder.feed(flood, 0, sink);
+  std::int64_t now = 0;
+  for (int i = 0; i < 100000 && !decoder.idle(); ++i) {
+    now += 50;
+    decoder.service(now, sink);
+    sink.readFlags();
+    sink.readKey();
+  }
+  EXPECT_TRUE(decoder.idle());
+  EXPECT_EQ(sink.flags, 0);
+  // Some chords were dropped whole, none in part.
+  const auto count = [&](std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = sink.log.find(what); at != std::string::npos; at = sink.log.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_GT(count("K0:45"), 100u);
+  EXPECT_LT(count("K0:45"), 3000u);
+  EXPECT_EQ(count("F8 K0:45 F0 "), count("K0:45"));
+  EXPECT_EQ(count("F8 F0"), 0u);
+}
+
 TEST(KeyDecoderAlt, KittyAltKeyWaitsForTheFlagToBeSeen) {
   KeyDecoder decoder;
   decoder.setKittyActive(true);
