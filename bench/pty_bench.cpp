@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
   p.write("\x1b" "c");
   p.read(1000, 100);
   std::vector<double> keyMs, keyBytes;
+  std::string sample;
   for (int i = 0; i < 200; ++i) {
     std::size_t at = p.output.size();
     double sent = NowMs();
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     if (first < 0) continue;
     keyMs.push_back(first - sent);
     keyBytes.push_back(static_cast<double>(p.output.size() - at));
+    if (i == 100) sample = p.output.substr(at);
   }
 
   // A lone Esc closes the menu; time to the first byte of that.
@@ -186,6 +188,13 @@ int main(int argc, char** argv) {
               idleBytes);
   std::printf("menu Down key: median %.3f ms to the first byte, median %.0f bytes (%zu samples)\n",
               Median(keyMs), Median(keyBytes), keyMs.size());
+  std::string shown;
+  for (unsigned char c : sample) {
+    if (c == 0x1b) shown += "\\e";
+    else if (c < 0x20) shown += "\\x" + std::to_string(c);
+    else shown += static_cast<char>(c);
+  }
+  std::printf("  one of them: %s\n", shown.c_str());
   std::printf("lone Esc: median %.1f ms to its effect (%zu samples)\n", Median(escMs), escMs.size());
   std::printf("peak resident memory (VmHWM):%s\n", hwm.c_str());
   std::printf("exit: %s %d\n", WIFEXITED(status) ? "code" : "signal",

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -324,6 +325,12 @@ int TerminalDevice::runCommand(const std::string& commandLine) {
     ::close(report[0]);
   }
 
+  // An interactive shell with job control may have left another process
+  // group in the foreground: take the terminal back.
+  struct sigaction oldTtou {};
+  sigaction(SIGTTOU, &ignore, &oldTtou);
+  if (tcgetpgrp(terminal_.fd()) != getpgrp()) tcsetpgrp(terminal_.fd(), getpgrp());
+  sigaction(SIGTTOU, &oldTtou, nullptr);
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
   if (wasEntered) {
