@@ -218,6 +218,56 @@ TEST(KeyDecoderAlt, FlagFirstThenKeyAfterAShiftReadThenReleaseAfterTheKeyWasRead
   EXPECT_TRUE(decoder.idle());
 }
 
+// The desktop's poll order: clock, mouse, keyboard, then the shift flags;
+// Alt alone sends it to the menu code, which polls while Alt is held and
+// stops at the first extended keystroke. Every poll pumps the device first.
+// Alt + G must reach that code as Alt held, then scan 34 - wherever in the
+// loop the terminal's bytes arrive.
+TEST(KeyDecoderAlt, DesktopLoopSeesAltAloneAndThenItsKeystroke) {
+  for (int arrival = 0; arrival < 4; ++arrival) {
+    KeyDecoder decoder;
+    FakeSink sink;
+    std::int64_t now = 0;
+    bool fed = false;
+    int step = 0;
+    const auto poll = [&] {
+      if (!fed && step++ == arrival + 4) {
+        decoder.feed("\x1bg", now, sink);
+        fed = true;
+      }
+      decoder.service(now, sink);
+    };
+    std::optional<int> menuScan;
+    bool keyBeforeMenu = false;
+    for (int pass = 0; pass < 100 && !menuScan; ++pass) {
+      ++now;
+      poll();  // clock
+      poll();  // mouse
+      poll();
+      if (sink.readKey()) keyBeforeMenu = true;
+      poll();
+      if (sink.readFlags() == 8) {
+        while (true) {
+          ++now;
+          poll();
+          poll();
+          const auto k = sink.readKey();
+          if (k && k->character == 0) {
+            menuScan = k->scan;
+            break;
+          }
+          poll();
+          if (sink.readFlags() != 8) break;
+        }
+      }
+    }
+    EXPECT_FALSE(keyBeforeMenu) << "arrival " << arrival;
+    ASSERT_TRUE(menuScan) << "arrival " << arrival;
+    EXPECT_EQ(*menuScan, 34);
+    EXPECT_EQ(sink.flags, 8) << "Alt is still held when the menu code has its key";
+  }
+}
+
 TEST(KeyDecoderAlt, KeyFollowsAfterTheLeadTimeWhenFlagsAreNotRead) {
   KeyDecoder decoder;
   FakeSink sink;
