@@ -462,7 +462,9 @@ void KeyDecoder::csi(std::string_view body) {
   if (final == '~' && first == 27 && p.fields >= 3) {
     // xterm's modifyOtherKeys: 27 ; modifiers ; character ~
     const int code = p.get(2);
-    if (code > 0) codePoint(code, modifiers, 1, p);
+    Params plain;
+    ParseParams("", plain);
+    if (code > 0) codePoint(code, modifiers, 1, plain);
     return;
   }
   std::string base = "\x1b[";
