@@ -23,14 +23,18 @@ void Idle::pump() { device_.pump(sink_); }
 void Idle::watchTicks() { ticksWatchedUntil_ = device_.monotonicMs() + 1000; }
 
 void Idle::polled(PollKind kind, bool news) {
-  auto& seen = seen_[static_cast<int>(kind)];
-  // News of one kind lets every other kind look once more before it sleeps:
-  // a pass that took a keystroke must not then sleep in its mouse read.
+  // News of any kind starts a fresh round for every kind: a pass that took a
+  // keystroke must not then sleep in its mouse read.
   if (news) ++wakes_;
-  if (news || seen != wakes_) {
-    seen = wakes_;
+  Seen& seen = seen_[static_cast<int>(kind)];
+  if (seen.wake != wakes_) {
+    seen = {wakes_, 1};
     return;
   }
+  // A program may read the same state twice in one pass (the main loop
+  // tests Alt right after the event loop did): only a third quiet poll of a
+  // kind is taken as idling.
+  if (news || ++seen.count < kQuietPolls) return;
   // Nothing new for this poll since it last ran: sleep until input or the
   // next clock event.
   const std::int64_t now = device_.monotonicMs();
@@ -44,7 +48,6 @@ void Idle::polled(PollKind kind, bool news) {
   device_.present(video_, mouse_);
   device_.wait(sink_, deadline);
   ++wakes_;
-  seen = wakes_;
 }
 
 }  // namespace quorbit::pc

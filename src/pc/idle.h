@@ -1,10 +1,10 @@
 #pragma once
 // Turns the program's busy polling into sleeping. A poll that finds nothing
-// new for its own kind, when nothing has happened since that kind of poll
-// last ran (no input delivered, no clock event due, no other poll finding
-// news), presents the screen and waits on the device until input or the next
-// clock event (the next second, or the next BIOS tick while the program
-// counts ticks).
+// new for its own kind, when it is the third poll of that kind since anything
+// happened (input delivered, a clock event due, another poll finding news),
+// presents the screen and waits on the device until input or the next clock
+// event (the next second, or the next BIOS tick while the program counts
+// ticks).
 #include <array>
 #include <cstdint>
 
@@ -38,7 +38,12 @@ class Idle {
   const Video& video_;
   const Mouse& mouse_;
   std::uint64_t wakes_ = 1;
-  std::array<std::uint64_t, static_cast<int>(PollKind::Count)> seen_{};
+  static constexpr int kQuietPolls = 3;
+  struct Seen {
+    std::uint64_t wake = 0;
+    int count = 0;
+  };
+  std::array<Seen, static_cast<int>(PollKind::Count)> seen_{};
   std::int64_t ticksWatchedUntil_ = 0;
 };
 
