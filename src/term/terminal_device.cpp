@@ -128,13 +128,14 @@ void TerminalDevice::start() {
   }
 }
 
-std::string TerminalDevice::endMessage(const pc::Video& video) const {
+std::string EndMessage(const pc::Video& video, const std::vector<std::uint16_t>& presented,
+                       int presentedRows) {
   const int rows = std::clamp(video.lines(), 1, pc::kMaxRows);
   std::string text;
   for (int r = 0; r < rows; ++r) {
     const std::uint16_t* row = video.page(0) + r * pc::kColumns;
-    bool changed = r >= presentedRows_ ||
-                   !std::equal(row, row + pc::kColumns, presented_.begin() + r * pc::kColumns);
+    bool changed = r >= presentedRows || presented.size() < pc::kPageCells ||
+                   !std::equal(row, row + pc::kColumns, presented.begin() + r * pc::kColumns);
     int last = pc::kColumns - 1;
     while (last >= 0 && BlankChar(pc::CellChar(row[last]))) --last;
     if (!changed || last < 0) continue;
@@ -146,7 +147,7 @@ std::string TerminalDevice::endMessage(const pc::Video& video) const {
 
 void TerminalDevice::end(const pc::Video& video) {
   if (!terminal_.entered()) return;
-  terminal_.leave(endMessage(video));
+  terminal_.leave(EndMessage(video, presented_, presentedRows_));
 }
 
 void TerminalDevice::draw() {

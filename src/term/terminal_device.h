@@ -14,6 +14,13 @@
 
 namespace quorbit::term {
 
+// What stays on the normal screen when the program ends: the rows of page 0
+// that are not blank and differ from the screen last presented (`presented`,
+// `presentedRows` rows), as UTF-8 lines without trailing blanks, each ended
+// by CR LF.
+std::string EndMessage(const pc::Video& video, const std::vector<std::uint16_t>& presented,
+                       int presentedRows);
+
 class TerminalDevice : public pc::Device {
  public:
   explicit TerminalDevice(Terminal& terminal);
@@ -27,8 +34,6 @@ class TerminalDevice : public pc::Device {
   // of a refusal) stay readable on the normal screen; the quit path clears
   // the screen first, so it leaves nothing.
   void end(const pc::Video& video);
-  // Those rows, as UTF-8 lines ended by CR LF.
-  std::string endMessage(const pc::Video& video) const;
 
   // pc::Device
   bool colour() const override { return colour_; }

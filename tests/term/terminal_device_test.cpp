@@ -1,0 +1,211 @@
+// The terminal device against a terminal played by the test: the device runs
+// in a child on the slave side of a pseudo-terminal (its controlling
+// terminal), the test reads what it writes and answers as a terminal would.
+#include "term/terminal_device.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "pc/video.h"
+#include "term/terminal.h"
+
+namespace quorbit::term {
+namespace {
+
+class PlayedTerminal {
+ public:
+  // Runs body in a child whose controlling terminal is a new pty.
+  explicit PlayedTerminal(const std::function<int()>& body) {
+    struct winsize ws {};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) _exit(body());
+  }
+  ~PlayedTerminal() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+
+  // Reads until what the child wrote after `from` contains text (10 s at
+  // most); returns its position or npos.
+  std::size_t readUntil(const std::string& text, std::size_t from = 0) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      std::size_t at = out_.find(text, from);
+      if (at != std::string::npos) return at;
+      if (std::chrono::steady_clock::now() >= end) return std::string::npos;
+      struct pollfd p = {master_, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      char buffer[4096];
+      ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) return out_.find(text, from);
+      out_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  void answer(const std::string& bytes) {
+    [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
+  }
+  // The child's exit code, or -1.
+  int exitCode() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+      readUntil("\x01never", out_.size());  // keeps the pty drained
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+    }
+    return -1;
+  }
+  const std::string& output() const { return out_; }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool reaped_ = false;
+  std::string out_;
+};
+
+// Starts the device, ends it at once, then reports in its exit code how many
+// bytes of input were left for whatever runs next in the terminal.
+int StartThenEnd() {
+  try {
+    Terminal terminal;
+    TerminalDevice device(terminal);
+    device.start();
+    pc::Video video;
+    device.end(video);
+    struct termios raw {};
+    tcgetattr(STDIN_FILENO, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) return 0;
+    char buffer[256];
+    return 10 + static_cast<int>(::read(STDIN_FILENO, buffer, sizeof buffer));
+  } catch (...) {
+    return 2;
+  }
+}
+
+TEST(TerminalDevice, KittyKeyboardIsPushedWhenAnsweredAndPoppedWithLateReportsDrained) {
+  PlayedTerminal t(StartThenEnd);
+  ASSERT_TRUE(t.started());
+  std::size_t query = t.readUntil("\x1b[?u\x1b[c");
+  ASSERT_NE(query, std::string::npos) << t.output();
+  t.answer("\x1b[?0u\x1b[?62;22c");
+  ASSERT_NE(t.readUntil("\x1b[>10u", query), std::string::npos) << t.output();
+  std::size_t pop = t.readUntil("\x1b[<u", query);
+  ASSERT_NE(pop, std::string::npos) << t.output();
+  // After the pop the device asks again; the release of a key pressed
+  // before, sent ahead of the answer, must not stay behind.
+  std::size_t drain = t.readUntil("\x1b[c", pop);
+  ASSERT_NE(drain, std::string::npos) << t.output();
+  t.answer("\x1b[121;1:3u");
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  t.answer("\x1b[?62;22c");
+  std::size_t left = t.readUntil("\x1b[?1049l", drain);
+  ASSERT_NE(left, std::string::npos) << t.output();
+  EXPECT_EQ(t.exitCode(), 0) << "input left behind for the shell";
+  const std::string& out = t.output();
+  EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
+  for (const char* off : {"\x1b[?1000l", "\x1b[?1002l", "\x1b[?1003l", "\x1b[?1006l", "\x1b[?25h",
+                          "\x1b[0 q"}) {
+    std::size_t at = out.find(off, query);
+    EXPECT_TRUE(at != std::string::npos && at < left) << "missing before leaving: " << off;
+  }
+}
+
+TEST(TerminalDevice, TerminalWithoutKittyGetsNoKeyboardFlags) {
+  PlayedTerminal t(StartThenEnd);
+  ASSERT_TRUE(t.started());
+  std::size_t query = t.readUntil("\x1b[?u\x1b[c");
+  ASSERT_NE(query, std::string::npos) << t.output();
+  t.answer("\x1b[?62;22c");
+  std::size_t drain = t.readUntil("\x1b[c", query + 6);
+  ASSERT_NE(drain, std::string::npos) << t.output();
+  t.answer("\x1b[?62;22c");
+  ASSERT_NE(t.readUntil("\x1b[?1049l", drain), std::string::npos) << t.output();
+  EXPECT_EQ(t.exitCode(), 0);
+  EXPECT_EQ(t.output().find("\x1b[>10u"), std::string::npos);
+  EXPECT_EQ(t.output().find("\x1b[<u"), std::string::npos);
+}
+
+TEST(TerminalDevice, TerminalThatNeverAnswersStillStartsAndEnds) {
+  PlayedTerminal t(StartThenEnd);
+  ASSERT_TRUE(t.started());
+  EXPECT_NE(t.readUntil("\x1b[?1049l"), std::string::npos) << t.output();
+  EXPECT_EQ(t.exitCode(), 0);
+  EXPECT_EQ(t.output().find("\x1b[>10u"), std::string::npos);
+}
+
+// The rows that stay readable after the end.
+class EndMessageTest : public ::testing::Test {
+ protected:
+  EndMessageTest() : presented(pc::kPageCells) { fill(' ', 0x07); }
+  void fill(char ch, std::uint8_t attr) {
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c) video.setCell(0, c, r, pc::MakeCell(static_cast<std::uint8_t>(ch), attr));
+  }
+  void print(int row, int column, const std::string& text, std::uint8_t attr = 0x07) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      video.setCell(0, column + static_cast<int>(i), row, pc::MakeCell(static_cast<std::uint8_t>(text[i]), attr));
+  }
+  void presentNow() { std::copy(video.page(0), video.page(0) + pc::kPageCells, presented.begin()); }
+  std::string message() { return EndMessage(video, presented, 25); }
+
+  pc::Video video;
+  std::vector<std::uint16_t> presented;
+};
+
+TEST_F(EndMessageTest, RefusalLinesDrawnAfterTheLastFrame) {
+  // The installation frame was on the screen; then the screen was cleared
+  // and the three lines printed.
+  fill('\xB0', 0x17);
+  print(11, 30, "Install Quorbit?", 0x71);
+  presentNow();
+  fill(' ', 0x07);
+  print(9, 31, "Leaving Install,");
+  print(10, 31, "returning to DOS,");
+  print(11, 31, "Quorbit IS NOT INSTALLED!");
+  const std::string pad(31, ' ');
+  EXPECT_EQ(message(), pad + "Leaving Install,\r\n" + pad + "returning to DOS,\r\n" + pad +
+                           "Quorbit IS NOT INSTALLED!\r\n");
+}
+
+TEST_F(EndMessageTest, FatalErrorRowsWithoutTheScreenAboveThem) {
+  fill('\xB0', 0x17);
+  print(0, 0, " General  Convert  Settings", 0x17);
+  presentNow();
+  print(23, 0, std::string(80, ' '), 0x14);
+  print(23, 0, "Error Number 61 has occurred. Program Ends.", 0x14);
+  print(24, 0, std::string(80, ' '), 0x71);
+  EXPECT_EQ(message(), "Error Number 61 has occurred. Program Ends.\r\n");
+}
+
+TEST_F(EndMessageTest, QuitLeavesNothingAndGlyphsAreUnicode) {
+  fill('\xB0', 0x17);
+  presentNow();
+  fill(' ', 0x07);
+  EXPECT_EQ(message(), "");
+  print(4, 4, "\xC9\xCD\xBB \x01");
+  EXPECT_EQ(message(), "    \u2554\u2550\u2557 \u263A\r\n");
+}
+
+}  // namespace
+}  // namespace quorbit::term
