@@ -20,11 +20,13 @@ std::string Keyboard::read() {
 
 int Keyboard::shiftFlags() {
   idle_.pump();
-  bool news = flags_ != lastFlagsRead_;
-  lastFlagsRead_ = flags_;
+  // A poll answers with what it saw; a sleep after it is between polls.
+  const int flags = flags_;
+  bool news = flags != lastFlagsRead_;
+  lastFlagsRead_ = flags;
   ++reads_;
   idle_.polled(PollKind::ShiftFlags, news);
-  return flags_;
+  return flags;
 }
 
 void Keyboard::push(std::uint8_t character, std::uint8_t scan) {

@@ -111,6 +111,7 @@ void ScriptedDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
         }
         now_ += step.a;
         steps_.pop_front();
+        if (now_ >= deadlineMs) return;
         continue;
       }
       case Step::Call: {
