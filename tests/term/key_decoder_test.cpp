@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"alt+F12", "\x1b[24;3~", "F8 K0:140 F0"},
         Case{"ctrl+home rxvt", "\x1b[7^", "K0:119"}, Case{"shift+del rxvt", "\x1b[3$", "K0:83"},
         Case{"keypad application mode", "\x1bOp\x1bOk\x1bOM", "K48:11 K43:13 K13:28"},
-        Case{"modifyOtherKeys ctrl+a", "\x1b[27;5;97~", "K1:30"},
+        Case{"modifyOtherKeys", "\x1b[27;5;97~\x1b[27;2;65~\x1b[27;5;13~", "K1:30 K65:30 K10:28"},
         Case{"utf-8 to code page 437", "\xc3\xa4\xc3\xa9", "K132:0 K130:0"},
         Case{"utf-8 without a glyph", "\xe2\x82\xac", ""},
         // Alt arrives as Esc + key: held around its keystroke.
@@ -157,6 +157,28 @@ INSTANTIATE_TEST_SUITE_P(
              "\x1b[200~ab\r\nc\nd\x1b[A\x1bx\x1b\x01\x1b[201~e",
              "K97:30 K98:48 K13:28 K99:46 K13:28 K100:32 K120:45 K101:18"},
         Case{"paste without its end", "\x1b[200~xy", "K120:45 K121:21"}));
+
+TEST(BiosKeystrokes, LettersAndDigitsSitOnTheUsKeyboard) {
+  const struct {
+    std::string_view row;
+    int firstScan;
+  } rows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890", 2}};
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.row.size(); ++i) {
+      const char c = row.row[i];
+      const auto scan = static_cast<std::uint8_t>(row.firstScan + i);
+      EXPECT_EQ(BiosChar(c, 0), (Keystroke{static_cast<std::uint8_t>(c), scan})) << c;
+      EXPECT_EQ(BiosChar(ShiftedUs(c), kModShift), (Keystroke{static_cast<std::uint8_t>(ShiftedUs(c)), scan})) << c;
+      if (c >= 'a') {
+        EXPECT_EQ(BiosChar(c, kModAlt), (Keystroke{0, scan})) << c;
+        EXPECT_EQ(BiosChar(c, kModCtrl), (Keystroke{static_cast<std::uint8_t>(c - 'a' + 1), scan})) << c;
+      } else {
+        // Alt + 1 ... Alt + 0 have codes of their own.
+        EXPECT_EQ(BiosChar(c, kModAlt), (Keystroke{0, static_cast<std::uint8_t>(120 + i)})) << c;
+      }
+    }
+  }
+}
 
 class KittyKeys : public ::testing::TestWithParam<Case> {};
 
