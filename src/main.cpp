@@ -31,6 +31,9 @@ int main() {
     device.end(machine.video);
     std::fprintf(stderr, "quorbit: %s\n", e.what());
     return 0;
+  } catch (...) {
+    device.end(machine.video);
+    return 0;
   }
   device.end(machine.video);
   return 0;

@@ -23,7 +23,9 @@ namespace {
 volatile sig_atomic_t gFd = -1;
 volatile sig_atomic_t gActive = 0;  // raw mode and the protocols are on
 volatile sig_atomic_t gKitty = 0;   // keyboard flags are pushed
+volatile sig_atomic_t gStopped = 0; // given back for a job-control stop
 struct termios gSaved;
+struct termios gRaw;
 int gResizePipe[2] = {-1, -1};
 
 constexpr char kProtocolsOff[] =
@@ -32,6 +34,13 @@ constexpr char kKeyboardPop[] = "\x1b[<u";
 constexpr char kAttributesQuery[] = "\x1b[c";
 constexpr char kCursorBack[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h";
 constexpr char kAlternateOff[] = "\x1b[?1049l";
+constexpr char kEnter[] =
+    "\x1b[?1049h"   // alternate screen
+    "\x1b[?7l"      // no autowrap: the last column never scrolls
+    "\x1b[?25l"
+    "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"  // SGR mouse, all motion
+    "\x1b[?2004h";  // bracketed paste
+constexpr char kKeyboardPush[] = "\x1b[>10u";
 
 // Async-signal-safe: write(2) in a loop.
 void WriteAll(int fd, const char* data, std::size_t size) {
@@ -123,12 +132,60 @@ void OnFatalSignal(int sig) {
   raise(sig);
 }
 
-void OnResize(int) {
-  const int saved = errno;
+void WakeDevice() {
   if (gResizePipe[1] >= 0) {
     char b = 1;
     [[maybe_unused]] ssize_t n = ::write(gResizePipe[1], &b, 1);
   }
+}
+
+// Taken up again after a stop: the program's modes back, and the device
+// woken to draw the whole screen again (the shell has used it meanwhile).
+void Resume() {
+  if (gStopped && gFd >= 0) {
+    gStopped = 0;
+    tcsetattr(gFd, TCSANOW, &gRaw);
+    WriteText(gFd, kEnter);
+    if (gKitty) WriteText(gFd, kKeyboardPush);
+    gActive = 1;
+  }
+  WakeDevice();
+}
+
+void OnContinue(int) {
+  const int saved = errno;
+  Resume();
+  errno = saved;
+}
+
+// Ctrl+Z from a shell, or a stop sent from outside: the terminal goes back
+// to the shell while the program is stopped.
+void OnStop(int sig) {
+  const int saved = errno;
+  if (gActive && gFd >= 0) {
+    gActive = 0;
+    gStopped = 1;
+    RestoreProtocols(gFd, gKitty != 0, false);
+    tcsetattr(gFd, TCSANOW, &gSaved);
+  }
+  struct sigaction dflt {}, mine {};
+  dflt.sa_handler = SIG_DFL;
+  sigemptyset(&dflt.sa_mask);
+  sigaction(sig, &dflt, &mine);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, sig);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(sig);  // stops here until SIGCONT
+  sigaction(sig, &mine, nullptr);
+  // In an orphaned process group the stop is ignored: take up again at once.
+  Resume();
+  errno = saved;
+}
+
+void OnResize(int) {
+  const int saved = errno;
+  WakeDevice();
   errno = saved;
 }
 
@@ -164,6 +221,19 @@ void InstallHandlers() {
   winch.sa_handler = OnResize;
   winch.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &winch, nullptr);
+
+  struct sigaction stop {};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = OnStop;
+  stop.sa_flags = SA_RESTART;
+  struct sigaction old {};
+  sigaction(SIGTSTP, nullptr, &old);
+  if (old.sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
+  struct sigaction cont {};
+  sigemptyset(&cont.sa_mask);
+  cont.sa_handler = OnContinue;
+  cont.sa_flags = SA_RESTART;
+  sigaction(SIGCONT, &cont, nullptr);
 }
 
 }  // namespace
@@ -213,21 +283,18 @@ void Terminal::enter() {
   // Reads return at once with what is there.
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
+  gRaw = raw;
   tcsetattr(fd_, TCSANOW, &raw);
   entered_ = true;
   gKitty = 0;
+  gStopped = 0;
   gActive = 1;
-  write(
-      "\x1b[?1049h"   // alternate screen
-      "\x1b[?7l"      // no autowrap: the last column never scrolls
-      "\x1b[?25l"
-      "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"  // SGR mouse, all motion
-      "\x1b[?2004h");  // bracketed paste
+  WriteText(fd_, kEnter);
 }
 
 void Terminal::pushKeyboardFlags() {
   if (!entered_ || kittyPushed_) return;
-  write("\x1b[>10u");
+  WriteText(fd_, kKeyboardPush);
   kittyPushed_ = true;
   gKitty = 1;
 }
@@ -235,6 +302,7 @@ void Terminal::pushKeyboardFlags() {
 void Terminal::leave(std::string_view message) {
   if (!entered_) return;
   gActive = 0;
+  gStopped = 0;
   RestoreProtocols(fd_, kittyPushed_, true);
   if (!message.empty()) write(message);
   tcsetattr(fd_, TCSAFLUSH, &gSaved);

@@ -142,6 +142,31 @@ TEST(EndToEnd, OtherSignalsRestoreTheTerminalToo) {
   }
 }
 
+TEST(EndToEnd, StoppedJobGivesTheTerminalBack) {
+  TmuxSession t;
+  WriteConfig(t);
+  ASSERT_TRUE(t.start(80, 25, {}, true));
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  ASSERT_EQ(t.paneFlag("alternate_on"), "1");
+  kill(t.pid(), SIGTSTP);
+  ASSERT_TRUE(t.waitEnded()) << t.screen();  // the script goes on past the stopped job
+  EXPECT_EQ(t.exitStatus(), 128 + SIGTSTP);
+  ExpectTerminalRestored(t);
+  kill(t.pid(), SIGKILL);
+}
+
+TEST(EndToEnd, TrueColourTerminalGetsTheVgaPalette) {
+  TmuxSession t;
+  WriteConfig(t);
+  ASSERT_TRUE(t.start(80, 25, "COLORTERM=truecolor"));
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  std::string screen = t.screenWithColours();
+  // The desktop: light grey (AAAAAA) on blue (0000AA).
+  EXPECT_TRUE(Has(screen, "38;2;170;170;170")) << screen;
+  EXPECT_TRUE(Has(screen, "48;2;0;0;170")) << screen;
+  EXPECT_FALSE(Has(screen, "\x1b[44m")) << screen;
+}
+
 TEST(EndToEnd, RefusedInstallationLeavesItsLinesReadable) {
   TmuxSession t;
   ASSERT_TRUE(t.start(80, 25));

@@ -71,12 +71,14 @@ class TmuxSession {
 
   // Starts the program in a pane of columns x rows; env is put in front of
   // the binary ("TERM=vt100", ...).
-  bool start(int columns, int rows, const std::string& env = {}) {
+  // With jobControl the script runs the program as a job of its own, as an
+  // interactive shell would, so that it can be stopped.
+  bool start(int columns, int rows, const std::string& env = {}, bool jobControl = false) {
     if (dir_.empty()) return false;
     const std::string script = (dir_ / "run.sh").string();
     std::ofstream(dir_ / "start.sh") << "ulimit -c 0\necho $$ > pid\n"
-                                     << "exec env " << env << " " << Quote(QUORBIT_BINARY) << "\n";
-    std::ofstream(script) << "cd " << Quote(dir_.string()) << "\n"
+                                     << "exec env -u COLORTERM " << env << " " << Quote(QUORBIT_BINARY) << "\n";
+    std::ofstream(script) << (jobControl ? "set -m\n" : "") << "cd " << Quote(dir_.string()) << "\n"
                           << "sh start.sh\n"
                           << "echo $? > rc.tmp; mv rc.tmp rc\n"
                           << "stty -a > stty.txt\n"
