@@ -24,6 +24,7 @@ volatile sig_atomic_t gFd = -1;
 volatile sig_atomic_t gActive = 0;  // raw mode and the protocols are on
 volatile sig_atomic_t gKitty = 0;   // keyboard flags are pushed
 volatile sig_atomic_t gStopped = 0; // given back for a job-control stop
+volatile sig_atomic_t gDrainMs = 150;  // how long the terminal may take to answer
 struct termios gSaved;
 struct termios gRaw;
 int gResizePipe[2] = {-1, -1};
@@ -115,7 +116,7 @@ void RestoreProtocols(int fd, bool kitty, bool drain) {
   WriteText(fd, kProtocolsOff);
   if (kitty) WriteText(fd, kKeyboardPop);
   WriteText(fd, kCursorBack);
-  if (drain) DrainInput(fd, 150);
+  if (drain && gDrainMs > 0) DrainInput(fd, gDrainMs);
   WriteText(fd, kAlternateOff);
 }
 
@@ -297,6 +298,13 @@ void Terminal::pushKeyboardFlags() {
   WriteText(fd_, kKeyboardPush);
   kittyPushed_ = true;
   gKitty = 1;
+}
+
+void Terminal::setAnswersQueries(bool answers) {
+  // One that answered at start will answer again; waiting long for it costs
+  // nothing then, and on a slow line it is what keeps late reports out of
+  // the shell. One that never answered is not waited for.
+  gDrainMs = answers ? 1000 : 0;
 }
 
 void Terminal::leave(std::string_view message) {

@@ -33,6 +33,9 @@ class Terminal {
   // Pushes kitty keyboard flags 2 + 8; leave() pops them again.
   void pushKeyboardFlags();
   bool keyboardFlagsPushed() const { return kittyPushed_; }
+  // Whether the terminal answered the device-attributes query at start:
+  // leave() waits for the answer to its own query only then.
+  void setAnswersQueries(bool answers);
   // Mouse and keyboard protocols off (late key reports read and dropped),
   // cursor shown with its shape reset, the alternate screen left, then
   // `message` written on the normal screen and cooked mode back.

@@ -122,6 +122,7 @@ void TerminalDevice::start() {
     if (n < 0) break;
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMs(), early);
   }
+  terminal_.setAnswersQueries(decoder_.deviceAttributesSeen());
   if (decoder_.kittyFlags()) {
     terminal_.pushKeyboardFlags();
     decoder_.setKittyActive(true);
