@@ -273,7 +273,15 @@ int TerminalDevice::runCommand(const std::string& commandLine) {
   std::string shell = shellEnv && *shellEnv ? shellEnv : "/bin/sh";
   const bool kitty = terminal_.keyboardFlagsPushed();
   const bool wasEntered = terminal_.entered();
-  terminal_.leave();
+  // What the program printed for the command since the screen was last shown
+  // (the shell's "type EXIT" lines) goes on the normal screen before it.
+  std::string lead;
+  if (video_) {
+    lead = EndMessage(*video_, presented_, presentedRows_);
+    presentedRows_ = video_->lines();
+    std::copy(video_->page(0), video_->page(0) + pc::kPageCells, presented_.begin());
+  }
+  terminal_.leave(lead);
 
   // The shell is the foreground job now: keys that interrupt it must not
   // end the program.

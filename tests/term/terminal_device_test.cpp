@@ -10,11 +10,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "pc/pc.h"
 #include "pc/video.h"
 #include "term/terminal.h"
 
@@ -53,9 +56,16 @@ class PlayedTerminal {
       char buffer[4096];
       ssize_t n = ::read(master_, buffer, sizeof buffer);
       if (n <= 0) return out_.find(text, from);
+      std::size_t scanFrom = out_.size() > 2 ? out_.size() - 2 : 0;
       out_.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t q = out_.find("\x1b[c", scanFrom); autoAnswer && q != std::string::npos;
+           q = out_.find("\x1b[c", q + 1)) {
+        answer("\x1b[?62;22c");
+      }
     }
   }
+  // Answers every device-attributes query as it comes.
+  bool autoAnswer = false;
   void answer(const std::string& bytes) {
     [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
   }
@@ -152,6 +162,59 @@ TEST(TerminalDevice, TerminalThatNeverAnswersStillStartsAndEnds) {
   EXPECT_NE(t.readUntil("\x1b[?1049l"), std::string::npos) << t.output();
   EXPECT_EQ(t.exitCode(), 0);
   EXPECT_EQ(t.output().find("\x1b[>10u"), std::string::npos);
+}
+
+// Runs one command line through the device, from a screen that the program
+// cleared and printed a line on since the last frame; exits with the
+// command's status (200 for -1).
+int RunCommandWith(const char* shell, const char* line) {
+  try {
+    setenv("SHELL", shell, 1);
+    Terminal terminal;
+    TerminalDevice device(terminal);
+    pc::Pc machine(device);
+    device.start();
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c) machine.video.setCell(0, c, r, pc::MakeCell('X', 0x17));
+    device.present(machine.video, machine.mouse);
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c) machine.video.setCell(0, c, r, pc::MakeCell(' ', 0x07));
+    const std::string text = "*** type EXIT to return ***";
+    for (std::size_t i = 0; i < text.size(); ++i)
+      machine.video.setCell(0, static_cast<int>(i), 0, pc::MakeCell(static_cast<std::uint8_t>(text[i]), 0x07));
+    int status = device.runCommand(line);
+    device.present(machine.video, machine.mouse);
+    device.end(machine.video);
+    return status == -1 ? 200 : status;
+  } catch (...) {
+    return 2;
+  }
+}
+
+TEST(TerminalDevice, CommandGetsTheNormalScreenAndTheProgramGetsItBack) {
+  PlayedTerminal t([] { return RunCommandWith("/bin/sh", "echo from-the-shell; exit 7"); });
+  ASSERT_TRUE(t.started());
+  t.autoAnswer = true;
+  std::size_t first = t.readUntil("XXXX");
+  ASSERT_NE(first, std::string::npos) << t.output();
+  std::size_t left = t.readUntil("\x1b[?1049l", first);
+  std::size_t lead = t.readUntil("*** type EXIT to return ***\r\n", left);
+  std::size_t shell = t.readUntil("from-the-shell", left);
+  std::size_t back = t.readUntil("\x1b[?1049h", shell);
+  ASSERT_NE(back, std::string::npos) << t.output();
+  EXPECT_LT(lead, shell);
+  // Taken back: raw mode's protocols on again and the whole screen drawn.
+  EXPECT_NE(t.readUntil("\x1b[?1006h", back), std::string::npos);
+  EXPECT_NE(t.readUntil("\x1b[2J", back), std::string::npos);
+  EXPECT_NE(t.readUntil("*** type EXIT to return ***", back), std::string::npos);
+  EXPECT_EQ(t.exitCode(), 7);
+}
+
+TEST(TerminalDevice, CommandThatCannotStartIsMinusOne) {
+  PlayedTerminal t([] { return RunCommandWith("/nonexistent/shell", "true"); });
+  ASSERT_TRUE(t.started());
+  t.autoAnswer = true;
+  EXPECT_EQ(t.exitCode(), 200);
 }
 
 // The rows that stay readable after the end.
