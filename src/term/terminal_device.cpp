@@ -99,7 +99,7 @@ TerminalDevice::TerminalDevice(Terminal& terminal)
     : terminal_(terminal),
       decoder_(KeyTable::FromTerminfo()),
       renderer_(ColourModeFromEnvironment()),
-      colour_(TerminfoColours(terminal.fd()) >= 8),
+      colour_(ColourTerminal(TerminfoColours(terminal.fd()), std::getenv("TERM"), std::getenv("COLORTERM"))),
       presented_(pc::kPageCells, pc::MakeCell(' ', 0x07)) {}
 
 void TerminalDevice::start() {

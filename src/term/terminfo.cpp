@@ -3,12 +3,26 @@
 #include <curses.h>
 #include <term.h>
 
+#include <string_view>
+
 namespace quorbit::term {
 
 int TerminfoColours(int fd) {
   int err = 0;
-  if (setupterm(nullptr, fd, &err) != OK) return -1;
+  if (setupterm(nullptr, fd, &err) != OK) return kNoTerminfoEntry;
   return tigetnum(const_cast<char*>("colors"));
+}
+
+bool ColourTerminal(int terminfoColours, const char* term, const char* colorterm) {
+  if (terminfoColours != kNoTerminfoEntry) return terminfoColours >= 8;
+  if (colorterm && *colorterm) return true;
+  if (!term) return false;
+  const std::string_view t = term;
+  for (std::string_view family : {"xterm", "screen", "tmux", "rxvt", "kitty", "alacritty", "foot",
+                                  "wezterm", "konsole", "gnome", "vte", "st-", "color"}) {
+    if (t.find(family) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace quorbit::term
