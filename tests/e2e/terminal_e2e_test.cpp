@@ -184,6 +184,17 @@ TEST(EndToEnd, RefusedInstallationLeavesItsLinesReadable) {
   EXPECT_FALSE(std::filesystem::exists(t.dir() / "QUORBIT.CFG"));
 }
 
+TEST(EndToEnd, FatalErrorMessageStaysReadable) {
+  TmuxSession t;
+  WriteConfig(t, 30);  // a line count the adapter cannot show: error 5
+  ASSERT_TRUE(t.start(80, 25));
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  std::string screen = t.screen();
+  EXPECT_TRUE(Has(screen, "Error Number  5 has occurred. Program Ends.")) << screen;
+}
+
 TEST(EndToEnd, MonochromeTerminalIsRefusedReadably) {
   TmuxSession t;
   ASSERT_TRUE(t.start(80, 25, "TERM=vt100"));
