@@ -35,10 +35,11 @@ bool BlankChar(std::uint8_t c) { return c == 0 || c == ' ' || c == 0xFF; }
 
 // DOS's "pause": the command interpreter of this platform has none of its own.
 bool IsPause(const std::string& line) {
-  std::string word;
-  for (char c : line) {
-    if (c != ' ' && c != '\t') word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  const std::size_t last = line.find_last_not_of(" \t");
+  std::string word = line.substr(first, last - first + 1);
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return word == "pause";
 }
 

@@ -210,6 +210,19 @@ TEST(TerminalDevice, CommandGetsTheNormalScreenAndTheProgramGetsItBack) {
   EXPECT_EQ(t.exitCode(), 7);
 }
 
+TEST(TerminalDevice, PauseWaitsForAKey) {
+  PlayedTerminal t([] { return RunCommandWith("/nonexistent/shell", " PAUSE "); });
+  ASSERT_TRUE(t.started());
+  t.autoAnswer = true;
+  std::size_t prompt = t.readUntil("Press any key to continue . . . ");
+  ASSERT_NE(prompt, std::string::npos) << t.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(t.output().find("\x1b[?1049h", prompt), std::string::npos) << "did not wait";
+  t.answer("\x1b[A");  // a key that sends a sequence
+  EXPECT_NE(t.readUntil("\x1b[?1049h", prompt), std::string::npos) << t.output();
+  EXPECT_EQ(t.exitCode(), 0);
+}
+
 TEST(TerminalDevice, CommandThatCannotStartIsMinusOne) {
   PlayedTerminal t([] { return RunCommandWith("/nonexistent/shell", "true"); });
   ASSERT_TRUE(t.started());
