@@ -20,13 +20,20 @@ int BottomRow(Context& ctx) {
   return ctx.screenLines > shown ? shown : ctx.screenLines;
 }
 
+// A colour the program never sets (outside 0-7, from a damaged
+// configuration) counts as unset like 0: the console might refuse it, and
+// the report has to be printed in colours it takes.
+void RepairColor(int& color, int fallback) {
+  if (color <= 0 || color > 7) color = fallback;
+}
+
 void RepairSettings(Context& ctx) {
   if (ctx.screenLines != 25 && ctx.screenLines != 43 && ctx.screenLines != 50) ctx.screenLines = 25;
   ColorScheme& c = ctx.colors;
-  if (c.textColor == 0) c.textColor = 7;
-  if (c.backgroundColor == 0) c.backgroundColor = 1;
-  if (c.windowColor == 0) c.windowColor = 1;
-  if (c.cursorColor == 0) c.cursorColor = 4;
+  RepairColor(c.textColor, 7);
+  RepairColor(c.backgroundColor, 1);
+  RepairColor(c.windowColor, 1);
+  RepairColor(c.cursorColor, 4);
 }
 
 void BlankRow(Context& ctx, int row) {

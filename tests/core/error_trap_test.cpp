@@ -117,19 +117,50 @@ TEST(ErrorTrap, ABlackColourIsReplacedOnlyWhereItIsZero) {
   EXPECT_EQ(AttrAt(m.pc.video, 25, 1), 0x37);
 }
 
-TEST(ErrorTrap, AFailureWhileReportingEndsTheProgram) {
+TEST(ErrorTrap, ColoursOutOfRangeAreReplacedSoTheMessageIsShown) {
+  // A damaged configuration: colours no console takes, found only when
+  // something is drawn with them.
+  struct Case {
+    ColorScheme colors;
+    ColorScheme repaired;
+  } cases[] = {
+      {{99, 1, 1, 4}, {7, 1, 1, 4}},
+      {{7, 99, 1, 4}, {7, 1, 1, 4}},
+      {{7, 1, 99, 4}, {7, 1, 1, 4}},
+      {{7, 1, 2, 99}, {7, 1, 2, 4}},
+      {{-3, 8, 40, 16}, {7, 1, 1, 4}},
+  };
+  for (const Case& c : cases) {
+    Machine m;
+    m.ctx.screenLines = 25;
+    m.ctx.colors = c.colors;
+    InstallErrorTrap(m.ctx);
+    EXPECT_EQ(m.run([&] { m.pc.errors.raise(pc::PcError(5)); }), Outcome::Ended);
+    EXPECT_EQ(RowText(m.pc.video, 24), Padded("Error Number  5 has occurred. Program Ends."))
+        << ScreenDump(m.pc.video);
+    const ColorScheme& r = m.ctx.colors;
+    EXPECT_EQ(r.textColor, c.repaired.textColor);
+    EXPECT_EQ(r.backgroundColor, c.repaired.backgroundColor);
+    EXPECT_EQ(r.windowColor, c.repaired.windowColor);
+    EXPECT_EQ(r.cursorColor, c.repaired.cursorColor);
+    EXPECT_EQ(AttrAt(m.pc.video, 24, 1), r.cursorColor * 16 + r.windowColor);
+    EXPECT_EQ(AttrAt(m.pc.video, 25, 1), r.windowColor * 16 + r.textColor);
+  }
+}
+
+TEST(ErrorTrap, AReportThatWentWellLeavesTheTrapReady) {
   Machine m;
   m.useDefaults();
-  m.ctx.colors.windowColor = 40;  // damaged configuration: no colour the console takes
+  m.ctx.colors.windowColor = 40;
   InstallErrorTrap(m.ctx);
-  // The prompt needs no window colour, and a report that went well leaves
-  // the trap ready for the next one.
   m.device.key('r');
   pc::ErrorAction action = pc::ErrorAction::End;
   EXPECT_EQ(m.run([&] { action = m.pc.errors.raise(pc::PcError(57, 11, "A:")); }),
             Outcome::Returned);
   EXPECT_EQ(action, pc::ErrorAction::Retry);
+  EXPECT_EQ(m.ctx.colors.windowColor, 1);
   EXPECT_EQ(m.run([&] { m.pc.errors.raise(pc::PcError(70)); }), Outcome::Ended);
+  EXPECT_EQ(RowText(m.pc.video, 24), Padded("Error Number 70 has occurred. Program Ends."));
 }
 
 TEST(ErrorTrap, FiftyLineScreen) {
