@@ -82,10 +82,10 @@ TEST(RunCommand, LooksCommandsAndHotKeysUp) {
     m.device.shift(0);  // Alt released
     EXPECT_EQ(m.run([&] { RunCommand(m.ctx, c.command); }), Outcome::Returned);
     EXPECT_EQ(CommandText(m.ctx), c.field);
-    EXPECT_EQ(m.ctx.currentEvent.hotKeyField, c.recognised ? ' ' : '?');
+    EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, c.recognised ? ' ' : '?');
     // Only a recognised command waits for Alt and clears the kind.
     EXPECT_EQ(m.device.scriptDone(), c.recognised);
-    EXPECT_EQ(m.ctx.currentEvent.kindField, c.recognised ? 0 : 3);
+    EXPECT_EQ(+m.ctx.currentEvent.kindField, c.recognised ? 0 : 3);
     EXPECT_EQ(m.ctx.dosCommand, "");
     EXPECT_EQ(m.ctx.lastKey, "");
     EXPECT_TRUE(m.pc.mouse.cursorShown());
@@ -109,7 +109,7 @@ TEST(RunCommand, EveryMenuItemIsACommand) {
       // Esc, help has no document here and shows nothing.
       m.device.key(27).key(27).key(27);
       EXPECT_EQ(m.run([&] { RunCommand(m.ctx, label); }), Outcome::Returned);
-      EXPECT_EQ(m.ctx.currentEvent.hotKeyField, ' ');
+      EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, ' ');
       EXPECT_EQ(m.ctx.helpContext, 11);
     }
   }
@@ -184,7 +184,7 @@ TEST(RunHelpCommand, OpensTheEntryTopicAndLeavesTheScreen) {
     EXPECT_EQ(m.ctx.helpContext, 11);
     EXPECT_EQ(ScreenDump(m.pc.video), before);
     EXPECT_EQ(m.pc.mouse.maxY(), 49 * 8);  // the mouse limited to the 50 rows
-    EXPECT_EQ(m.ctx.currentEvent.hotKeyField, ' ');
+    EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, ' ');
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,7 +71,9 @@ TEST(ErrorTrap, AFailureInsideTheProgramEndsItAndClosesItsFiles) {
   Machine m;
   m.useDefaults();
   InstallErrorTrap(m.ctx);
-  const std::string file = (std::filesystem::temp_directory_path() / "quorbit-trap.tmp").string();
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("quorbit-trap-" + std::to_string(::getpid()) + ".tmp"))
+                               .string();
   std::ofstream(file) << "x";
   bool after = false;
   EXPECT_EQ(m.run([&] {
@@ -204,7 +208,11 @@ TEST(ErrorTrap, DeviceErrorMessages) {
 class DevicePrompt : public ::testing::Test {
  protected:
   DevicePrompt() {
-    file_ = (std::filesystem::temp_directory_path() / "quorbit-prompt.tmp").string();
+    // Tests run in parallel processes: each gets a file of its own.
+    file_ = (std::filesystem::temp_directory_path() /
+             ("quorbit-prompt-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tmp"))
+                .string();
     std::ofstream(file_) << "contents";
     m_.useDefaults();
     InstallErrorTrap(m_.ctx);

@@ -101,7 +101,7 @@ TEST(AltLetterTest, TurnsAltScanCodesIntoTheirCharacters) {
     m.ctx.lastKey = "stale";
     m.ctx.currentEvent.hotKeyField = '~';
     AltLetter(m.ctx);
-    EXPECT_EQ(m.ctx.currentEvent.hotKeyField, c.expected) << "scan " << c.scan;
+    EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, c.expected) << "scan " << c.scan;
     EXPECT_EQ(m.ctx.lastKey, std::string(1, c.expected)) << "scan " << c.scan;
   }
 }
@@ -123,15 +123,15 @@ TEST_F(EventsTest, GetEventLeavesAnExtendedKeyInTheEvent) {
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 2); }), Outcome::Returned);
   EXPECT_EQ(m.ctx.lastKey, "");
   EXPECT_EQ(m.ctx.lastScan, 80);
-  EXPECT_EQ(m.ctx.currentEvent.keyField, ' ');
-  EXPECT_EQ(m.ctx.currentEvent.scanField, 80);
+  EXPECT_EQ(+m.ctx.currentEvent.keyField, ' ');
+  EXPECT_EQ(+m.ctx.currentEvent.scanField, 80);
 
   m.device.key('q');
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 2); }), Outcome::Returned);
   EXPECT_EQ(m.ctx.lastKey, "q");
   EXPECT_EQ(m.ctx.lastScan, 0);
-  EXPECT_EQ(m.ctx.currentEvent.keyField, 'q');
-  EXPECT_EQ(m.ctx.currentEvent.scanField, 0);
+  EXPECT_EQ(+m.ctx.currentEvent.keyField, 'q');
+  EXPECT_EQ(+m.ctx.currentEvent.scanField, 0);
 }
 
 TEST_F(EventsTest, ReadMouseGivesOneBasedCells) {
@@ -174,8 +174,8 @@ TEST_F(EventsTest, OnePassReturnsAtOnceWhenNothingHappened) {
   EXPECT_EQ(m.ctx.lastKey, "");
   EXPECT_EQ(m.ctx.lastScan, 0);
   EXPECT_EQ(m.ctx.mouseButtons, 0);
-  EXPECT_EQ(m.ctx.currentEvent.keyField, ' ');
-  EXPECT_EQ(m.ctx.currentEvent.hotKeyField, ' ');
+  EXPECT_EQ(+m.ctx.currentEvent.keyField, ' ');
+  EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, ' ');
   EXPECT_EQ(CommandText(m.ctx), "");
 }
 
@@ -188,7 +188,7 @@ TEST_F(EventsTest, PlainModeGivesF1AndF2BackAsScanCodes) {
     m.device.scan(scan);
     ASSERT_EQ(Run([&] { GetEvent(m.ctx, 2); }), Outcome::Returned);
     EXPECT_EQ(m.ctx.lastScan, scan);
-    EXPECT_EQ(m.ctx.currentEvent.scanField, scan);
+    EXPECT_EQ(+m.ctx.currentEvent.scanField, scan);
   }
   EXPECT_EQ(quits, 0);
   EXPECT_EQ(Page(), before) << ScreenDump(m.pc.video);
@@ -204,7 +204,7 @@ TEST_F(EventsTest, DialogModeF1StartsHelpAndHandsBackCharacterZero) {
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 3); }), Outcome::Returned);
   EXPECT_EQ(m.ctx.lastKey, std::string(1, '\0'));
   EXPECT_EQ(m.ctx.lastScan, 0);
-  EXPECT_EQ(m.ctx.currentEvent.scanField, 0);
+  EXPECT_EQ(+m.ctx.currentEvent.scanField, 0);
   // No document: help drew nothing, but the screen was saved for it.
   EXPECT_EQ(Page(), before) << ScreenDump(m.pc.video);
   EXPECT_EQ(Page(1), before);
@@ -254,9 +254,9 @@ TEST_F(EventsTest, DesktopAltLetterComesBackAsHotKey) {
   DrawMenuBar(m.ctx, 0);
   m.device.altKey('q');
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 1); }), Outcome::Returned);
-  EXPECT_EQ(m.ctx.currentEvent.hotKeyField, 'Q');
+  EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, 'Q');
   EXPECT_EQ(m.ctx.lastKey, "Q");
-  EXPECT_EQ(m.ctx.currentEvent.keyField, 'Q');
+  EXPECT_EQ(+m.ctx.currentEvent.keyField, 'Q');
   EXPECT_EQ(CommandText(m.ctx), "");
   // The hot letters are lit no longer.
   EXPECT_EQ(AttrAt(m.pc.video, 1, 1), 0x17);
@@ -323,8 +323,8 @@ TEST(CommandFieldTest, IsSpacePaddedAndReadTrimmed) {
   EXPECT_EQ(std::string(m.ctx.currentEvent.commandField, 20), "a label longer than ");
   ClearEvent(m.ctx);
   EXPECT_EQ(CommandText(m.ctx), "");
-  EXPECT_EQ(m.ctx.currentEvent.hotKeyField, ' ');
-  EXPECT_EQ(m.ctx.currentEvent.kindField, 0);
+  EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, ' ');
+  EXPECT_EQ(+m.ctx.currentEvent.kindField, 0);
 }
 
 }  // namespace

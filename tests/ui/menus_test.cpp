@@ -224,8 +224,8 @@ TEST_F(MenusTest, AltCThenAChoosesAsciiList) {
   EXPECT_EQ(hot, kHot);
   ASSERT_EQ(commands, std::vector<std::string>{"Ascii list"});
   EXPECT_EQ(CommandText(m.ctx), "Ascii list");
-  EXPECT_EQ(m.ctx.currentEvent.kindField, 3);
-  EXPECT_EQ(m.ctx.currentEvent.hotKeyField, ' ');
+  EXPECT_EQ(+m.ctx.currentEvent.kindField, 3);
+  EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, ' ');
   EXPECT_EQ(Desktop(), before) << ScreenDump(m.pc.video);
 }
 
@@ -349,7 +349,7 @@ TEST_F(MenusTest, PressOnConvertDragToByteCoderAndReleaseChoosesIt) {
   ASSERT_EQ(Desktop1(), Outcome::Returned);
   EXPECT_EQ(duringDrag, kSelected);
   EXPECT_EQ(commands, std::vector<std::string>{"Byte coder"});
-  EXPECT_EQ(m.ctx.currentEvent.kindField, 3);
+  EXPECT_EQ(+m.ctx.currentEvent.kindField, 3);
 }
 
 TEST_F(MenusTest, PressAndReleaseOnTheTitleOpensItAndWaits) {
@@ -383,7 +383,7 @@ TEST_F(MenusTest, ClickOnF2QuitGivesThatCommandWithoutAPullDown) {
   ASSERT_EQ(Desktop1(), Outcome::Returned);
   EXPECT_EQ(commands, std::vector<std::string>{"F2 Quit"});
   EXPECT_EQ(CommandText(m.ctx), "F2 Quit");
-  EXPECT_EQ(m.ctx.currentEvent.kindField, 3);
+  EXPECT_EQ(+m.ctx.currentEvent.kindField, 3);
   EXPECT_EQ(during, before) << ScreenDump(m.pc.video);
 }
 

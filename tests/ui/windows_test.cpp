@@ -336,23 +336,23 @@ TEST_F(WindowsTest, HitTestFindsTheTopWindowAndHonoursModality) {
     m.ctx.currentEvent.kindField = 7;
     m.ctx.currentEvent.hotKeyField = 'Q';
     HitTestWindows(m.ctx);
-    EXPECT_EQ(m.ctx.currentEvent.kindField, k.kind);
-    EXPECT_EQ(m.ctx.currentEvent.windowField, k.window);
-    EXPECT_EQ(m.ctx.currentEvent.areaField, k.area);
-    EXPECT_EQ(m.ctx.currentEvent.hotKeyField, ' ');
+    EXPECT_EQ(+m.ctx.currentEvent.kindField, k.kind);
+    EXPECT_EQ(+m.ctx.currentEvent.windowField, k.window);
+    EXPECT_EQ(+m.ctx.currentEvent.areaField, k.area);
+    EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, ' ');
   }
   // With a modal current window, presses over the other window are not reported.
   m.ctx.windows.windows[2].flags = kModal;
   m.ctx.mouseColumn = 12;
   m.ctx.mouseRow = 6;
   HitTestWindows(m.ctx);
-  EXPECT_EQ(m.ctx.currentEvent.kindField, 0);
-  EXPECT_EQ(m.ctx.currentEvent.windowField, 0);
+  EXPECT_EQ(+m.ctx.currentEvent.kindField, 0);
+  EXPECT_EQ(+m.ctx.currentEvent.windowField, 0);
   m.ctx.mouseColumn = 30;
   m.ctx.mouseRow = 12;
   HitTestWindows(m.ctx);
-  EXPECT_EQ(m.ctx.currentEvent.kindField, 1);
-  EXPECT_EQ(m.ctx.currentEvent.windowField, 2);
+  EXPECT_EQ(+m.ctx.currentEvent.kindField, 1);
+  EXPECT_EQ(+m.ctx.currentEvent.windowField, 2);
 }
 
 TEST(PointInRectTest, HalfOpenRectangle) {
