@@ -35,6 +35,7 @@ MouseStatus Mouse::status() {
   if (!driver_) return {};
   idle_.pump();
   MouseStatus s{buttons_, x_, y_};
+  ++statusReads_;
   bool news = s.buttons != lastStatus_.buttons || s.x != lastStatus_.x || s.y != lastStatus_.y;
   lastStatus_ = s;
   idle_.polled(PollKind::MouseStatus, news);

@@ -45,6 +45,7 @@ class Mouse {
   int cursorMask() const { return cursorMask_; }
   int mickeysX() const { return mickeysX_; }
   int mickeysY() const { return mickeysY_; }
+  std::uint64_t statusReads() const { return statusReads_; }
 
   // Device side: 0-based cells, clamped to the driver's ranges.
   void moveTo(int column, int row);
@@ -62,6 +63,7 @@ class Mouse {
   int screenMask_ = 0x77FF, cursorMask_ = 0x7700;
   int mickeysX_ = 8, mickeysY_ = 16;
   MouseStatus lastStatus_{-1, -1, -1};
+  std::uint64_t statusReads_ = 0;
 };
 
 }  // namespace quorbit::pc

@@ -36,4 +36,6 @@ bool Pc::keystrokesPending() const { return !keyboard.empty(); }
 
 std::uint64_t Pc::shiftFlagReads() const { return keyboard.flagReads(); }
 
+std::uint64_t Pc::mouseStatusReads() const { return mouse.statusReads(); }
+
 }  // namespace quorbit::pc

@@ -41,6 +41,7 @@ class Pc : private InputSink {
   void mouseButton(int button, bool down) override;
   bool keystrokesPending() const override;
   std::uint64_t shiftFlagReads() const override;
+  std::uint64_t mouseStatusReads() const override;
 };
 
 }  // namespace quorbit::pc

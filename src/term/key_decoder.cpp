@@ -739,6 +739,11 @@ void KeyDecoder::push(Event e) {
     if (queue_.size() >= 2 * kMaxQueue) return;
   }
   if (e.kind == Event::Flags) queuedFlags_ = e.a;
+  // Moves in a row need only their last: the program reads a position.
+  if (e.kind == Event::Move && !queue_.empty() && queue_.back().kind == Event::Move) {
+    queue_.back() = e;
+    return;
+  }
   queue_.push_back(e);
 }
 
@@ -761,6 +766,10 @@ std::optional<std::int64_t> KeyDecoder::readyAt(const Event& e) const {
     }
     case Event::Keystroke:
       if (last_ == Last::Flags) return flagsMs_ + kShiftLeadMs;
+      return std::nullopt;
+    case Event::Move:
+    case Event::Button:
+      if (pointerUnseen_) return pointerMs_ + kButtonHoldMs;
       return std::nullopt;
     default:
       return std::nullopt;
@@ -785,6 +794,10 @@ bool KeyDecoder::ready(const Event& e, std::int64_t nowMs, const pc::InputSink& 
       // Pasted text goes into the buffer one keystroke at a time.
       if (e.paced && sink.keystrokesPending()) return false;
       return true;
+    case Event::Move:
+    case Event::Button:
+      return !pointerUnseen_ || sink.mouseStatusReads() > pointerReads_ ||
+             nowMs >= pointerMs_ + kButtonHoldMs;
     default:
       return true;
   }
@@ -813,8 +826,18 @@ void KeyDecoder::deliver(std::int64_t nowMs, pc::InputSink& sink) {
         keyMs_ = nowMs;
         keyTakenMs_.reset();
         break;
-      case Event::Move: sink.mouseMoved(e.a, e.b); break;
-      case Event::Button: sink.mouseButton(e.a, e.b != 0); break;
+      case Event::Move:
+      case Event::Button:
+        if (e.kind == Event::Move) {
+          sink.mouseMoved(e.a, e.b);
+        } else {
+          sink.mouseButton(e.a, e.b != 0);
+          sinkButtons_ = e.b ? (sinkButtons_ | (1 << e.a)) : (sinkButtons_ & ~(1 << e.a));
+        }
+        pointerUnseen_ = e.kind == Event::Button || sinkButtons_ != 0;
+        pointerMs_ = nowMs;
+        pointerReads_ = sink.mouseStatusReads();
+        break;
     }
   }
 }

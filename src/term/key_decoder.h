@@ -33,9 +33,15 @@ class KeyDecoder {
   // ...or this long after the keystroke was put in the buffer, taken or not
   // (about as long as a quick Alt chord holds Alt on a real keyboard).
   static constexpr std::int64_t kShiftHoldMaxMs = 300;
+  // While a button is held, and for a button change, each pointer event
+  // waits for the program to read the mouse after the one before it, or this
+  // long: a quick click or drag that arrives in one read still shows its
+  // press and its path.
+  static constexpr std::int64_t kButtonHoldMs = 50;
   // The longest any of the above keeps the decoder from idle, per event.
   static constexpr std::int64_t kMaxTimeoutMs = kPasteTimeoutMs;
-  static_assert(kMaxTimeoutMs >= kShiftHoldMaxMs && kMaxTimeoutMs >= kSequenceTimeoutMs);
+  static_assert(kMaxTimeoutMs >= kShiftHoldMaxMs && kMaxTimeoutMs >= kSequenceTimeoutMs &&
+                kMaxTimeoutMs >= kButtonHoldMs);
 
   explicit KeyDecoder(KeyTable table = KeyTable::Xterm());
 
@@ -132,6 +138,10 @@ class KeyDecoder {
 
   int mouseColumn_ = -1, mouseRow_ = -1;
   int buttonsHeld_ = 0;          // driver button bits
+  bool pointerUnseen_ = false;   // a paced pointer event went over, no mouse read since
+  std::int64_t pointerMs_ = 0;   // when it went over
+  std::uint64_t pointerReads_ = 0;  // the sink's mouse reads at that time
+  int sinkButtons_ = 0;          // the buttons as last handed over
   std::uint64_t delivered_ = 0;
 };
 

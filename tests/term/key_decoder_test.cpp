@@ -31,6 +31,7 @@ class FakeSink : public pc::InputSink {
   }
   bool keystrokesPending() const override { return !buffer.empty(); }
   std::uint64_t shiftFlagReads() const override { return reads; }
+  std::uint64_t mouseStatusReads() const override { return mouseReads; }
 
   int readFlags() {
     ++reads;
@@ -47,6 +48,7 @@ class FakeSink : public pc::InputSink {
   std::deque<Keystroke> buffer;
   int flags = 0;
   std::uint64_t reads = 0;
+  std::uint64_t mouseReads = 0;
 };
 
 // A program that polls its shift flags and keyboard every millisecond and
@@ -454,9 +456,10 @@ TEST(KeyDecoderReplies, AreRecordedAndNeverKeys) {
 TEST(KeyDecoderMouse, PressDragReleaseAndMotion) {
   const Case cases[] = {
       {"press left", "\x1b[<0;10;5M", "M9,4 B0v"},
-      {"drag", "\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<32;12;6M", "M9,4 B0v M10,4 M11,5"},
+      // Moves read in one go come to their last position, as the driver's would.
+      {"drag", "\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<32;12;6M", "M9,4 B0v M11,5"},
       {"release where pressed", "\x1b[<0;10;5M\x1b[<0;10;5m", "M9,4 B0v B0^"},
-      {"motion without buttons", "\x1b[<35;1;1M\x1b[<35;80;25M", "M0,0 M79,24"},
+      {"motion without buttons", "\x1b[<35;1;1M\x1b[<35;80;25M", "M79,24"},
       {"right and middle", "\x1b[<2;3;3M\x1b[<2;3;3m\x1b[<1;3;3M", "M2,2 B1v B1^ B2v"},
       {"wheel is ignored", "\x1b[<64;5;5M\x1b[<65;5;5M", ""},
       {"with modifiers", "\x1b[<16;2;2M", "M1,1 B0v"},
@@ -480,6 +483,35 @@ TEST(KeyDecoderPaste, IsHandedOverOneKeystrokeAtATime) {
   EXPECT_EQ(sink.log, "K97:30 K98:48 K99:46 ");
   sink.readKey();
   decoder.service(4, sink);
+  EXPECT_TRUE(decoder.idle());
+}
+
+TEST(KeyDecoderMouse, ADragReadInOneGoShowsItsPressThenItsPathThenItsRelease) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1b[<0;12;1M\x1b[<32;12;3M\x1b[<32;12;6M\x1b[<0;12;6m", 0, sink);
+  EXPECT_EQ(sink.log, "M11,0 B0v ");
+  ++sink.mouseReads;
+  decoder.service(1, sink);
+  EXPECT_EQ(sink.log, "M11,0 B0v M11,5 ") << "held: the release waits for the next read";
+  ++sink.mouseReads;
+  decoder.service(2, sink);
+  EXPECT_EQ(sink.log, "M11,0 B0v M11,5 B0^ ");
+}
+
+TEST(KeyDecoderMouse, AClickReadInOneGoShowsItsPressBeforeItsRelease) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<2;10;5M", 0, sink);
+  EXPECT_EQ(sink.log, "M9,4 B0v ");
+  decoder.service(10, sink);
+  EXPECT_EQ(sink.log, "M9,4 B0v ") << "the program has not read the mouse yet";
+  ++sink.mouseReads;
+  decoder.service(11, sink);
+  EXPECT_EQ(sink.log, "M9,4 B0v B0^ ");
+  // A program that never reads the mouse still gets the rest in time.
+  decoder.service(11 + KeyDecoder::kButtonHoldMs, sink);
+  EXPECT_EQ(sink.log, "M9,4 B0v B0^ B1v ");
   EXPECT_TRUE(decoder.idle());
 }
 
