@@ -241,5 +241,31 @@ TEST_F(Quit, AltShiftHotKeyRunsTheItemFromTheMainLoop) {
   EXPECT_TRUE(m.device.scriptDone());
 }
 
+// Keys typed ahead while the menu was still open are all in the keyboard
+// buffer when the byte coder starts: it must take them at once, not sleep
+// with them waiting until the next input comes.
+using TypedAhead = Quit;
+
+TEST_F(TypedAhead, ByteCoderTakesKeysTypedBeforeItOpened) {
+  std::string pattern;
+  std::string title;
+  m.device.key(' ')
+      .altKey('c')
+      .then([&] {
+        m.pc.keyboard.push(0, 72);  // Up: from Calculate base to Byte coder
+        m.pc.keyboard.push('\r', 28);
+        for (char bit : std::string("7654")) m.pc.keyboard.push(static_cast<std::uint8_t>(bit), 0);
+      })
+      .shift(0)
+      .then([&] {
+        title = RowText(m.pc.video, 4, 34, 47);
+        pattern = RowText(m.pc.video, 13, 28, 35);
+      });
+  EXPECT_EQ(start(), Outcome::OutOfScript);
+  EXPECT_EQ(title, "< Byte Coder >") << ScreenDump(m.pc.video);
+  EXPECT_EQ(pattern, "11110000");
+  EXPECT_TRUE(m.device.scriptDone());
+}
+
 }  // namespace
 }  // namespace quorbit
