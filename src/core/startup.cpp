@@ -2,6 +2,7 @@
 
 #include "pc/pc_error.h"
 #include "ui/boxes.h"
+#include "ui/events.h"
 #include "ui/screen.h"
 
 namespace quorbit {
@@ -153,6 +154,9 @@ void RunInstallation(Context& ctx) {
     for (int i = 0; i < 5; ++i) Print(ctx, 12 + i, 27, kPanel[i]);
   }
   // Esc or the right button installs as Yes does, only without the panel.
+  // The question gives the right button back still held: let it go first,
+  // or it would answer the next message before it could be read.
+  if (answer == 0) WaitMouseRelease(ctx);
 
   ConfigRecord record{ctx.pc.clock.dateText(), ctx.screenLines, ctx.colors};
   ctx.configRecord = EncodeConfigRecord(record);

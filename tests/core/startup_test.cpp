@@ -222,6 +222,25 @@ TEST(Installation, EscInstallsWithoutThePanel) {
   EXPECT_EQ(Tail(dir.read("QUORBIT.CFG")), kDefaultTail);
 }
 
+// The question ends on the right button's press; the message after it
+// still waits for an input of its own.
+TEST(Installation, RightButtonInstallsAndTheMessageWaitsForItsOwnInput) {
+  WorkDir dir;
+  Machine m;
+  std::string screen;
+  m.device.mouseMove(5, 5)
+      .press(1)
+      .release(1)
+      .then([&] { screen = ScreenDump(m.pc.video); })
+      .key(' ')
+      .key(' ');
+  EXPECT_EQ(m.run([&] { RunProgram(m.ctx); }), Outcome::OutOfScript);
+  EXPECT_NE(screen.find("Hit any key or mouse button to Continue"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Default Values"), std::string::npos);
+  EXPECT_EQ(screen.find("Quorbit, Version 1.0"), std::string::npos);
+  EXPECT_EQ(Tail(dir.read("QUORBIT.CFG")), kDefaultTail);
+}
+
 TEST(Installation, NoLeavesNoFileAndTheNextStartAsksAgain) {
   WorkDir dir;
   {
