@@ -8,6 +8,7 @@ namespace quorbit::pc {
 
 int Mouse::reset() {
   if (!driver_) return 0;
+  ++resets_;
   counter_ = -1;
   minX_ = 0;
   maxX_ = 639;

@@ -46,6 +46,9 @@ class Mouse {
   int mickeysX() const { return mickeysX_; }
   int mickeysY() const { return mickeysY_; }
   std::uint64_t statusReads() const { return statusReads_; }
+  // How often the driver was reset: a reset puts the driver's pointer in the
+  // middle of the screen, wherever the user's pointer really is.
+  std::uint64_t resets() const { return resets_; }
 
   // Device side: 0-based cells, clamped to the driver's ranges.
   void moveTo(int column, int row);
@@ -64,6 +67,7 @@ class Mouse {
   int mickeysX_ = 8, mickeysY_ = 16;
   MouseStatus lastStatus_{-1, -1, -1};
   std::uint64_t statusReads_ = 0;
+  std::uint64_t resets_ = 0;
 };
 
 }  // namespace quorbit::pc

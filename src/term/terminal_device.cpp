@@ -50,7 +50,7 @@ constexpr int kKey = 0, kFlags = 1, kMove = 2, kButton = 3;
 // Passes input on to the PC and notes what the device needs to know of it.
 class TerminalDevice::Forward : public pc::InputSink {
  public:
-  Forward(pc::InputSink& inner, bool& pointerKnown) : inner_(inner), pointerKnown_(pointerKnown) {}
+  Forward(pc::InputSink& inner, TerminalDevice& device) : inner_(inner), device_(device) {}
   void keystroke(std::uint8_t character, std::uint8_t scan) override {
     ++delivered;
     inner_.keystroke(character, scan);
@@ -61,7 +61,8 @@ class TerminalDevice::Forward : public pc::InputSink {
   }
   void mouseMoved(int column, int row) override {
     ++delivered;
-    pointerKnown_ = true;
+    device_.pointerKnown_ = true;
+    device_.pointerResets_ = device_.mouse_ ? device_.mouse_->resets() : 0;
     inner_.mouseMoved(column, row);
   }
   void mouseButton(int button, bool down) override {
@@ -70,11 +71,12 @@ class TerminalDevice::Forward : public pc::InputSink {
   }
   bool keystrokesPending() const override { return inner_.keystrokesPending(); }
   std::uint64_t shiftFlagReads() const override { return inner_.shiftFlagReads(); }
+  std::uint64_t mouseStatusReads() const override { return inner_.mouseStatusReads(); }
   int delivered = 0;
 
  private:
   pc::InputSink& inner_;
-  bool& pointerKnown_;
+  TerminalDevice& device_;
 };
 
 // Keeps the input that comes before the machine is there to take it.
@@ -162,7 +164,10 @@ void TerminalDevice::draw() {
   frame.cursorColumn = video_->cursorColumn();
   frame.cursorStart = video_->cursorStart();
   frame.cursorEnd = video_->cursorEnd();
-  frame.mouseShown = mouse_->cursorShown() && pointerKnown_;
+  // After a reset the driver's pointer is not where the user's is: show it
+  // again only once the terminal reports where the pointer is.
+  frame.mouseShown =
+      mouse_->cursorShown() && pointerKnown_ && pointerResets_ == mouse_->resets();
   frame.mouseColumn = mouse_->x() / 8;
   frame.mouseRow = mouse_->y() / 8;
   frame.mouseScreenMask = static_cast<std::uint16_t>(mouse_->screenMask());
@@ -201,7 +206,7 @@ bool TerminalDevice::readInput(pc::InputSink& sink) {
 }
 
 void TerminalDevice::pump(pc::InputSink& sink) {
-  Forward forward(sink, pointerKnown_);
+  Forward forward(sink, *this);
   for (const EarlyEvent& e : early_) {
     switch (e.kind) {
       case kKey: forward.keystroke(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b)); break;
@@ -220,7 +225,7 @@ void TerminalDevice::pump(pc::InputSink& sink) {
 }
 
 void TerminalDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
-  Forward forward(sink, pointerKnown_);
+  Forward forward(sink, *this);
   for (;;) {
     std::int64_t now = monotonicMs();
     decoder_.service(now, forward);

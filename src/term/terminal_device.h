@@ -59,6 +59,7 @@ class TerminalDevice : public pc::Device {
   Renderer renderer_;
   bool colour_ = false;
   bool pointerKnown_ = false;
+  std::uint64_t pointerResets_ = 0;  // the driver's resets when the pointer was last reported
   const pc::Video* video_ = nullptr;
   const pc::Mouse* mouse_ = nullptr;
   // Page 0 as last presented.
