@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "core/startup.h"
-#include "help/help.h"
 #include "pc/pc_error.h"
 #include "tools/byte_coder.h"
 #include "tools/calculator.h"
@@ -118,15 +117,8 @@ void RunCommand(Context& ctx, const std::string& commandIn) {
 
 void RunHelpCommand(Context& ctx) {
   ctx.helpContext = 11;
-  MouseCursor(ctx, 0);
-  SaveScreen(ctx);
-  MouseCursor(ctx, 1);
-  int result = 0;
-  ShowHelp(ctx, ctx.helpFileName, ctx.helpContext, result);
-  MouseCursor(ctx, 0);
-  RestoreScreen(ctx);
-  SetMouseRows(ctx, 1, ctx.screenLines);
-  MouseCursor(ctx, 1);
+  // The same steps as F1: screen saved, help, screen and mouse range back.
+  HelpStart(ctx);
   ctx.helpContext = 11;
 }
 

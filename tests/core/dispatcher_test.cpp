@@ -17,7 +17,7 @@
 #include "ui/events.h"
 #include "ui/menus.h"
 #include "ui/windows.h"
-#include "work_dir.h"
+#include "support/work_dir.h"
 
 namespace quorbit {
 namespace {

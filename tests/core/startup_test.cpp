@@ -11,7 +11,7 @@
 #include "core/program.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
-#include "work_dir.h"
+#include "support/work_dir.h"
 
 namespace quorbit {
 namespace {

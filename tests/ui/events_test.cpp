@@ -12,6 +12,7 @@
 
 #include "support/harness.h"
 #include "support/screen_reader.h"
+#include "support/work_dir.h"
 #include "ui/menus.h"
 
 namespace quorbit {
@@ -25,31 +26,6 @@ using testing::ScreenDump;
 
 // Time for the program to take in the last input and come to rest.
 constexpr int kSettle = 10000;
-
-// An empty directory as the working directory, so no help document is found.
-class EmptyDir {
- public:
-  EmptyDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorbit-ui-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
-    path_ = name.data();
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~EmptyDir() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  EmptyDir(const EmptyDir&) = delete;
-  EmptyDir& operator=(const EmptyDir&) = delete;
-
- private:
-  std::string path_;
-  std::filesystem::path previous_;
-};
 
 class EventsTest : public ::testing::Test {
  protected:
@@ -76,7 +52,7 @@ class EventsTest : public ::testing::Test {
     return m.run(code);
   }
 
-  EmptyDir dir;
+  testing::WorkDir dir;  // empty: no help document is found
   Machine m;
 };
 

@@ -12,6 +12,7 @@
 
 #include "support/harness.h"
 #include "support/screen_reader.h"
+#include "support/work_dir.h"
 
 namespace quorbit {
 namespace {
@@ -22,14 +23,6 @@ using testing::Outcome;
 class HelpEntryTest : public ::testing::Test {
  protected:
   HelpEntryTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorbit-help-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
-    dir_ = name.data();
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-
     m.ctx.screenLines = 25;
     m.ctx.colors = {7, 1, 1, 4};
     // The program's trap: it must never hear of the help entry's failures.
@@ -42,14 +35,13 @@ class HelpEntryTest : public ::testing::Test {
     screen.assign(m.pc.video.page(0), m.pc.video.page(0) + 25 * 80);
   }
   ~HelpEntryTest() override {
+    // A read-only document must not keep its directory from going.
     std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::permissions(dir_ + "/QUORBIT.HYP", std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(dir_, ignored);
+    std::filesystem::permissions(dir_.file("QUORBIT.HYP"), std::filesystem::perms::owner_all, ignored);
   }
 
   void WriteDocument() {
-    std::ofstream out(dir_ + "/QUORBIT.HYP", std::ios::binary);
+    std::ofstream out(dir_.file("QUORBIT.HYP"), std::ios::binary);
     out << "not yet a document";
   }
   int Show(int resultIn) {
@@ -70,8 +62,7 @@ class HelpEntryTest : public ::testing::Test {
     trapped.clear();
   }
 
-  std::string dir_;
-  std::filesystem::path previous_;
+  testing::WorkDir dir_;
   Machine m;
   std::vector<int> trapped;
   std::vector<std::uint16_t> screen;
@@ -81,7 +72,7 @@ TEST_F(HelpEntryTest, MissingDocumentIsFileNotFoundAndIsNotCreated) {
   for (int mode : {0, -99}) {
     EXPECT_EQ(Show(mode), 53) << mode;
     ExpectNothingDrawnNothingTrapped();
-    EXPECT_FALSE(std::filesystem::exists(dir_ + "/QUORBIT.HYP")) << mode;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("QUORBIT.HYP"))) << mode;
     ExpectTrapBack();
   }
 }
@@ -98,7 +89,7 @@ TEST_F(HelpEntryTest, DocumentThatOpensCannotBeShownYet) {
 TEST_F(HelpEntryTest, ReadOnlyDocumentOpensOnlyForReading) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes read-only files";
   WriteDocument();
-  ::chmod((dir_ + "/QUORBIT.HYP").c_str(), 0444);
+  ::chmod((dir_.file("QUORBIT.HYP")).c_str(), 0444);
   EXPECT_EQ(Show(0), 75);  // access denied
   ExpectNothingDrawnNothingTrapped();
   EXPECT_EQ(Show(-99), -1);

@@ -17,7 +17,7 @@ namespace quorbit::testing {
 class WorkDir {
  public:
   WorkDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorbit-core-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorbit-test-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
