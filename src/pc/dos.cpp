@@ -294,6 +294,14 @@ int Dos::open(const std::string& path, OpenMode mode) {
             flags |= O_RDWR | O_CREAT;
             break;
         }
+        if (mode != OpenMode::Read) {
+          // A read-only file refuses writing to everybody, as on DOS, where
+          // no user is above the attribute.
+          struct stat existing {};
+          if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+              (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            Fail(EACCES, path, true, false);
+        }
         int fd;
         do fd = ::open(path.c_str(), flags, 0666);
         while (fd < 0 && errno == EINTR);

@@ -87,7 +87,6 @@ TEST_F(HelpEntryTest, DocumentThatOpensCannotBeShownYet) {
 }
 
 TEST_F(HelpEntryTest, ReadOnlyDocumentOpensOnlyForReading) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes read-only files";
   WriteDocument();
   ::chmod((dir_.file("QUORBIT.HYP")).c_str(), 0444);
   EXPECT_EQ(Show(0), 75);  // access denied
