@@ -191,7 +191,11 @@ int main(int argc, char** argv) {
   std::string shown;
   for (unsigned char c : sample) {
     if (c == 0x1b) shown += "\\e";
-    else if (c < 0x20) shown += "\\x" + std::to_string(c);
+    else if (c < 0x20) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    }
     else shown += static_cast<char>(c);
   }
   std::printf("  one of them: %s\n", shown.c_str());
