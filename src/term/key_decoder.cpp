@@ -768,9 +768,13 @@ std::optional<std::int64_t> KeyDecoder::readyAt(const Event& e) const {
       if (last_ == Last::Flags) return flagsMs_ + kShiftLeadMs;
       return std::nullopt;
     case Event::Move:
-    case Event::Button:
-      if (pointerUnseen_) return pointerMs_ + kButtonHoldMs;
-      return std::nullopt;
+    case Event::Button: {
+      std::optional<std::int64_t> at;
+      if (pointerUnseen_) at = pointerMs_ + kButtonHoldMs;
+      if (e.kind == Event::Button && buttonMs_)
+        at = std::max(at.value_or(0), *buttonMs_ + kButtonGapMs);
+      return at;
+    }
     default:
       return std::nullopt;
   }
@@ -796,6 +800,7 @@ bool KeyDecoder::ready(const Event& e, std::int64_t nowMs, const pc::InputSink& 
       return true;
     case Event::Move:
     case Event::Button:
+      if (e.kind == Event::Button && buttonMs_ && nowMs < *buttonMs_ + kButtonGapMs) return false;
       return !pointerUnseen_ || sink.mouseStatusReads() > pointerReads_ ||
              nowMs >= pointerMs_ + kButtonHoldMs;
     default:
@@ -832,6 +837,7 @@ void KeyDecoder::deliver(std::int64_t nowMs, pc::InputSink& sink) {
           sink.mouseMoved(e.a, e.b);
         } else {
           sink.mouseButton(e.a, e.b != 0);
+          buttonMs_ = nowMs;
           sinkButtons_ = e.b ? (sinkButtons_ | (1 << e.a)) : (sinkButtons_ & ~(1 << e.a));
         }
         pointerUnseen_ = e.kind == Event::Button || sinkButtons_ != 0;

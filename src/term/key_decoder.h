@@ -38,6 +38,10 @@ class KeyDecoder {
   // long: a quick click or drag that arrives in one read still shows its
   // press and its path.
   static constexpr std::int64_t kButtonHoldMs = 50;
+  // Button changes come at least this far apart, as a finger makes them: a
+  // click read in one go is still held down for a few of the program's
+  // passes.
+  static constexpr std::int64_t kButtonGapMs = 30;
   // The longest any of the above keeps the decoder from idle, per event.
   static constexpr std::int64_t kMaxTimeoutMs = kPasteTimeoutMs;
   static_assert(kMaxTimeoutMs >= kShiftHoldMaxMs && kMaxTimeoutMs >= kSequenceTimeoutMs &&
@@ -142,6 +146,7 @@ class KeyDecoder {
   std::int64_t pointerMs_ = 0;   // when it went over
   std::uint64_t pointerReads_ = 0;  // the sink's mouse reads at that time
   int sinkButtons_ = 0;          // the buttons as last handed over
+  std::optional<std::int64_t> buttonMs_;  // when the last button change went over
   std::uint64_t delivered_ = 0;
 };
 

@@ -496,6 +496,8 @@ TEST(KeyDecoderMouse, ADragReadInOneGoShowsItsPressThenItsPathThenItsRelease) {
   EXPECT_EQ(sink.log, "M11,0 B0v M11,5 ") << "held: the release waits for the next read";
   ++sink.mouseReads;
   decoder.service(2, sink);
+  EXPECT_EQ(sink.log, "M11,0 B0v M11,5 ") << "and comes no sooner than a finger lifts";
+  decoder.service(KeyDecoder::kButtonGapMs, sink);
   EXPECT_EQ(sink.log, "M11,0 B0v M11,5 B0^ ");
 }
 
@@ -504,13 +506,13 @@ TEST(KeyDecoderMouse, AClickReadInOneGoShowsItsPressBeforeItsRelease) {
   FakeSink sink;
   decoder.feed("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<2;10;5M", 0, sink);
   EXPECT_EQ(sink.log, "M9,4 B0v ");
-  decoder.service(10, sink);
-  EXPECT_EQ(sink.log, "M9,4 B0v ") << "the program has not read the mouse yet";
   ++sink.mouseReads;
-  decoder.service(11, sink);
+  decoder.service(KeyDecoder::kButtonGapMs - 1, sink);
+  EXPECT_EQ(sink.log, "M9,4 B0v ") << "a click is held for a few of the program's passes";
+  decoder.service(KeyDecoder::kButtonGapMs, sink);
   EXPECT_EQ(sink.log, "M9,4 B0v B0^ ");
   // A program that never reads the mouse still gets the rest in time.
-  decoder.service(11 + KeyDecoder::kButtonHoldMs, sink);
+  decoder.service(KeyDecoder::kButtonGapMs + KeyDecoder::kButtonHoldMs, sink);
   EXPECT_EQ(sink.log, "M9,4 B0v B0^ B1v ");
   EXPECT_TRUE(decoder.idle());
 }
