@@ -55,22 +55,20 @@ bool Has(const std::string& screen, const std::string& text) {
 TEST(EndToEnd, FirstStartInstallsThenMenusByKeyboardAndMouseThenQuit) {
   TmuxSession t;
   ASSERT_TRUE(t.start(80, 25));
-  ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
-  EXPECT_TRUE(Has(t.lastScreen(), "Quorbit Installation"));
+  ASSERT_TRUE(t.waitForAll({"Install Quorbit?", "Quorbit Installation"})) << t.lastScreen();
   t.keys("Y");
-  ASSERT_TRUE(t.waitForText("Hit any key or mouse button to Continue")) << t.lastScreen();
-  EXPECT_TRUE(Has(t.lastScreen(), "Default Values"));
-  EXPECT_TRUE(Has(t.lastScreen(), "Cursor Color          = Red"));
+  ASSERT_TRUE(t.waitForAll({"Hit any key or mouse button to Continue", "Default Values",
+                            "Cursor Color          = Red"}))
+      << t.lastScreen();
   t.keys("Space");
-  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
-  EXPECT_TRUE(Has(t.lastScreen(), "F2 Quit"));
+  // Box-drawing and shade characters arrive as their Unicode glyphs: the
+  // desktop's light shade and its double frame.
+  ASSERT_TRUE(t.waitForAll({"Quorbit, Version 1.0", "F2 Quit", "\u2591", "\u2550"}))
+      << t.lastScreen();
   std::string config = ReadFile(t.dir() / "QUORBIT.CFG");
   ASSERT_EQ(config.size(), 20u);
   EXPECT_EQ(config.substr(10), std::string("\x19\0\x07\0\x01\0\x01\0\x04\0", 10));
 
-  // Box-drawing and shade characters arrive as their Unicode glyphs.
-  EXPECT_TRUE(Has(t.lastScreen(), "\u2591"));  // the desktop's light shade
-  EXPECT_TRUE(Has(t.lastScreen(), "\u2550"));  // its double frame
   t.keys("Space");
   ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
   // White on blue: ANSI 37 on 44.
@@ -80,8 +78,7 @@ TEST(EndToEnd, FirstStartInstallsThenMenusByKeyboardAndMouseThenQuit) {
 
   // Alt+C opens Convert, Down moves the selection, Esc closes it.
   t.keys("M-c");
-  ASSERT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
-  EXPECT_TRUE(Has(t.lastScreen(), "Byte coder"));
+  ASSERT_TRUE(t.waitForAll({"Calculate base", "Byte coder"})) << t.lastScreen();
   t.keys("Escape");
   ASSERT_TRUE(t.waitGone("Calculate base")) << t.lastScreen();
 
@@ -94,8 +91,7 @@ TEST(EndToEnd, FirstStartInstallsThenMenusByKeyboardAndMouseThenQuit) {
 
   // A click on "Settings" opens its menu; a click on column 40 leaves.
   t.click(30, 1);
-  ASSERT_TRUE(t.waitForText("Mouse speed")) << t.lastScreen();
-  EXPECT_TRUE(Has(t.lastScreen(), "Color scheme"));
+  ASSERT_TRUE(t.waitForAll({"Mouse speed", "Color scheme"})) << t.lastScreen();
   t.click(40, 1);
   ASSERT_TRUE(t.waitGone("Mouse speed")) << t.lastScreen();
 
@@ -175,10 +171,9 @@ TEST(EndToEnd, RefusedInstallationLeavesItsLinesReadable) {
   ASSERT_TRUE(t.waitEnded()) << t.screen();
   EXPECT_EQ(t.exitStatus(), 0);
   ExpectTerminalRestored(t);
-  std::string screen = t.screen();
-  EXPECT_TRUE(Has(screen, "Leaving Install,")) << screen;
-  EXPECT_TRUE(Has(screen, "returning to DOS,")) << screen;
-  EXPECT_TRUE(Has(screen, "Quorbit IS NOT INSTALLED!")) << screen;
+  ASSERT_TRUE(t.waitForAll({"Leaving Install,", "returning to DOS,", "Quorbit IS NOT INSTALLED!"}))
+      << t.lastScreen();
+  const std::string screen = t.lastScreen();
   // Only those lines: not the installation frame that was shown before.
   EXPECT_FALSE(Has(screen, "Install Quorbit?")) << screen;
   EXPECT_FALSE(std::filesystem::exists(t.dir() / "QUORBIT.CFG"));
@@ -191,8 +186,7 @@ TEST(EndToEnd, FatalErrorMessageStaysReadable) {
   ASSERT_TRUE(t.waitEnded()) << t.screen();
   EXPECT_EQ(t.exitStatus(), 0);
   ExpectTerminalRestored(t);
-  std::string screen = t.screen();
-  EXPECT_TRUE(Has(screen, "Error Number  5 has occurred. Program Ends.")) << screen;
+  EXPECT_TRUE(t.waitForText("Error Number  5 has occurred. Program Ends.")) << t.lastScreen();
 }
 
 TEST(EndToEnd, MonochromeTerminalIsRefusedReadably) {
@@ -201,7 +195,7 @@ TEST(EndToEnd, MonochromeTerminalIsRefusedReadably) {
   ASSERT_TRUE(t.waitEnded()) << t.screen();
   EXPECT_EQ(t.exitStatus(), 0);
   ExpectTerminalRestored(t);
-  EXPECT_TRUE(Has(t.screen(), "Sorry, Hercules and/or monochrome video not supported, Program ends"))
+  EXPECT_TRUE(t.waitForText("Sorry, Hercules and/or monochrome video not supported, Program ends"))
       << t.screen();
 }
 
@@ -213,9 +207,9 @@ TEST(EndToEnd, SmallTerminalShowsTheSizeItNeedsThenTheScreenAgain) {
   t.resize(60, 20);
   ASSERT_TRUE(t.waitForText("needs a terminal of 80 x 25")) << t.lastScreen();
   t.resize(80, 25);
-  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
-  EXPECT_TRUE(Has(t.lastScreen(), "F2 Quit"));
-  EXPECT_FALSE(Has(t.lastScreen(), "needs a terminal"));
+  ASSERT_TRUE(t.waitFor([](const std::string& s) {
+    return Has(s, "Quorbit, Version 1.0") && Has(s, "F2 Quit") && !Has(s, "needs a terminal");
+  })) << t.lastScreen();
 }
 
 }  // namespace

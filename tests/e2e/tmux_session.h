@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -130,6 +131,14 @@ class TmuxSession {
   }
   bool waitForText(const std::string& text) {
     return waitFor([&](const std::string& s) { return s.find(text) != std::string::npos; });
+  }
+  // A screen is written in pieces: wait until all of it is there.
+  bool waitForAll(std::initializer_list<std::string> texts) {
+    return waitFor([&](const std::string& s) {
+      for (const std::string& text : texts)
+        if (s.find(text) == std::string::npos) return false;
+      return true;
+    });
   }
   bool waitGone(const std::string& text) {
     return waitFor([&](const std::string& s) { return s.find(text) == std::string::npos; });
