@@ -86,18 +86,18 @@ int AskYesNo(Context& ctx, std::string_view question, int& defaultButton) {
   return result;
 }
 
-void AlertBox(Context& ctx, std::string_view specification, int& defaultButton, int& result) {
+void AlertBox(Context& ctx, std::string_view layout, int& defaultButton, int& result) {
   auto& console = ctx.pc.console;
   const auto& colors = ctx.colors;
-  const auto join = specification.find("][");
-  if (specification.size() < 4 || specification.front() != '[' || specification.back() != ']' ||
+  const auto join = layout.find("][");
+  if (layout.size() < 4 || layout.front() != '[' || layout.back() != ']' ||
       join == std::string_view::npos) {
     console.beep();
     return;
   }
-  const std::vector<std::string> lines = Split(specification.substr(1, join - 1), '|');
+  const std::vector<std::string> lines = Split(layout.substr(1, join - 1), '|');
   std::vector<Button> buttons;
-  for (auto& text : Split(specification.substr(join + 2, specification.size() - join - 3), '|'))
+  for (auto& text : Split(layout.substr(join + 2, layout.size() - join - 3), '|'))
     buttons.push_back({text, 0, Length(text) - (text.find('&') != std::string::npos ? 1 : 0)});
   const int n = static_cast<int>(lines.size());
   const int k = static_cast<int>(buttons.size());

@@ -12,8 +12,8 @@ namespace quorbit {
 void ShowMessage(Context& ctx, std::string_view text, int wait, int column, int row);
 // 1 Yes, 2 No, 0 cancelled; defaultButton is left at the last focus.
 int AskYesNo(Context& ctx, std::string_view question, int& defaultButton);
-// specification "[" lines "][" buttons "]".
-void AlertBox(Context& ctx, std::string_view specification, int& defaultButton, int& result);
+// layout: "[" text lines "][" buttons "]", each list split by "|".
+void AlertBox(Context& ctx, std::string_view layout, int& defaultButton, int& result);
 void EditField(Context& ctx, std::string& text, int width, int column, int row, int mode,
                int& cursor, int foreground, int background, int eventMode);
 std::string PromptLine(Context& ctx, std::string_view prompt, int width, int mode,

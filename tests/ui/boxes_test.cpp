@@ -337,14 +337,14 @@ TEST_F(BoxesTest, AlertBoxButtonWithoutHotLetter) {
 }
 
 TEST_F(BoxesTest, MalformedAlertSpecificationOnlyBeeps) {
-  for (const char* spec : {"Question][ &Yes ]", "[Question][ &Yes ", "[Question only]", ""}) {
-    SCOPED_TRACE(spec);
+  for (const char* layout : {"Question][ &Yes ]", "[Question][ &Yes ", "[Question only]", ""}) {
+    SCOPED_TRACE(layout);
     FillPattern();
     const auto before = Page();
     const int beeps = m.device.beeps();
     int focus = 1;
     int result = 7;
-    EXPECT_EQ(m.run([&] { AlertBox(m.ctx, spec, focus, result); }), Outcome::Returned);
+    EXPECT_EQ(m.run([&] { AlertBox(m.ctx, layout, focus, result); }), Outcome::Returned);
     EXPECT_EQ(result, 7);
     EXPECT_EQ(m.device.beeps(), beeps + 1);
     EXPECT_EQ(Page(), before);
