@@ -38,12 +38,6 @@ constexpr std::array<std::string_view, 3> kFieldLabel{"  Octal", "Decimal", "   
 constexpr std::string_view kHeader = "76543210";
 const std::string kBlank(8, ' ');
 
-std::string KeyLabel(const ButtonRecord& button) {
-  std::string label = TrimField(std::string_view(button.label, sizeof button.label));
-  std::erase(label, '&');
-  return label;
-}
-
 }  // namespace
 
 void RunByteCoder(Context& ctx) {
@@ -57,11 +51,7 @@ void RunByteCoder(Context& ctx) {
   DefinitionReader reader(kDialogLines);
   reader.Restore("ByteCoderDialog");
   std::vector<ButtonRecord> buttons;
-  std::string title;
-  int width = 0, height = 0;
-  ReadDialog(ctx, reader, buttons, title, width, height);
-  OpenWindow(ctx, 1, title, 20, 4, width, height, 512, 1);
-  ActivateWindow(ctx, 1);
+  OpenDialog(ctx, reader, buttons, 20, 4);
   const WindowRecord& window = ctx.windows.windows[1];
   const int c0 = window.column;
   const int r0 = window.row;
@@ -106,14 +96,8 @@ void RunByteCoder(Context& ctx) {
       const int hit = HotKeyIndex(hotKeys, ctx.lastKey);
       if (hit != 0) pressed = KeyLabel(buttons[hit]);
     } else if (ctx.mouseButtons == 1) {
-      for (int i = 1; i <= kKeyCount; ++i) {
-        const ButtonRecord& key = buttons[i];
-        if (ctx.mouseColumn >= c0 + key.column && ctx.mouseColumn <= c0 + key.column + 4 &&
-            ctx.mouseRow >= r0 + key.row - 1 && ctx.mouseRow <= r0 + key.row + 1) {
-          pressed = KeyLabel(key);
-          break;
-        }
-      }
+      if (const int key = KeyButtonAt(ctx, buttons, 1, kKeyCount, c0, r0))
+        pressed = KeyLabel(buttons[key]);
       WaitMouseRelease(ctx);
     }
 

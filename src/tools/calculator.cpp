@@ -52,17 +52,6 @@ const std::string kFieldBlank(17, ' ');
 // clearing the field wipes.
 constexpr std::size_t kEntryCap = 17;
 
-std::string KeyLabel(const ButtonRecord& button) {
-  std::string label = TrimField(std::string_view(button.label, sizeof button.label));
-  std::erase(label, '&');
-  return label;
-}
-
-void RightTrim(std::string& s) {
-  const std::size_t last = s.find_last_not_of(' ');
-  s.erase(last == std::string::npos ? 0 : last + 1);
-}
-
 }  // namespace
 
 void RunCalculator(Context& ctx) {
@@ -76,11 +65,7 @@ void RunCalculator(Context& ctx) {
   DefinitionReader reader(kDialogLines);
   reader.Restore("CalculatorDialog");
   std::vector<ButtonRecord> buttons;
-  std::string title;
-  int width = 0, height = 0;
-  ReadDialog(ctx, reader, buttons, title, width, height);
-  OpenWindow(ctx, 1, title, 2, 3, width, height, 512, 1);
-  ActivateWindow(ctx, 1);
+  OpenDialog(ctx, reader, buttons, 2, 3);
   const int c0 = ctx.windows.windows[1].column;
   const int r0 = ctx.windows.windows[1].row;
 
@@ -152,14 +137,8 @@ void RunCalculator(Context& ctx) {
           selectBase(i);
         }
       }
-      for (int i = 1; i <= kLastKey; ++i) {
-        const ButtonRecord& key = buttons[i];
-        if (ctx.mouseColumn >= c0 + key.column && ctx.mouseColumn <= c0 + key.column + 4 &&
-            ctx.mouseRow >= r0 + key.row - 1 && ctx.mouseRow <= r0 + key.row + 1) {
-          pressed = KeyLabel(key);
-          break;
-        }
-      }
+      if (const int key = KeyButtonAt(ctx, buttons, 1, kLastKey, c0, r0))
+        pressed = KeyLabel(buttons[key]);
       WaitMouseRelease(ctx);
     }
 
@@ -172,7 +151,7 @@ void RunCalculator(Context& ctx) {
       int focus = 1;
       answer = AskYesNo(ctx, "Exit Calculator ?", focus);
     } else {
-      RightTrim(entry);
+      entry = TrimField(entry);
       if (entry.size() < kEntryCap) entry += pressed;
     }
 

@@ -6,6 +6,7 @@
 
 #include "pc/pc_error.h"
 #include "ui/screen.h"
+#include "ui/windows.h"
 
 namespace quorbit {
 namespace {
@@ -224,6 +225,32 @@ int HotKeyIndex(std::string_view hotKeys, std::string_view key) {
   for (char& c : upper) c = Upper(c);
   const std::size_t at = hotKeys.find(upper);
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+void OpenDialog(Context& ctx, DefinitionReader& reader, std::vector<ButtonRecord>& buttons,
+                int column, int row) {
+  std::string title;
+  int width = 0, height = 0;
+  ReadDialog(ctx, reader, buttons, title, width, height);
+  OpenWindow(ctx, 1, title, column, row, width, height, 512, 1);
+  ActivateWindow(ctx, 1);
+}
+
+std::string KeyLabel(const ButtonRecord& button) {
+  std::string label = TrimField(std::string_view(button.label, sizeof button.label));
+  std::erase(label, '&');
+  return label;
+}
+
+int KeyButtonAt(const Context& ctx, const std::vector<ButtonRecord>& buttons, int first, int last,
+                int column, int row) {
+  for (int i = first; i <= last; ++i) {
+    const ButtonRecord& key = buttons[i];
+    if (ctx.mouseColumn >= column + key.column && ctx.mouseColumn <= column + key.column + 4 &&
+        ctx.mouseRow >= row + key.row - 1 && ctx.mouseRow <= row + key.row + 1)
+      return i;
+  }
+  return 0;
 }
 
 }  // namespace quorbit

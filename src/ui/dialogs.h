@@ -83,6 +83,11 @@ ButtonRecord MakeButtonRecord(const ButtonDef& def);
 void ReadDialog(Context& ctx, DefinitionReader& reader, std::vector<ButtonRecord>& buttons,
                 std::string& title, int& width, int& height);
 
+// The tools' dialog window: reads the dialog from the reader's position,
+// opens it as window 1 at 1-based (column, row) and puts it on the screen.
+void OpenDialog(Context& ctx, DefinitionReader& reader, std::vector<ButtonRecord>& buttons,
+                int column, int row);
+
 // Draws one button inside window (a window id) at the window's position. Does
 // not hide the mouse cursor.
 void DrawButton(Context& ctx, int window, const ButtonRecord& button);
@@ -96,5 +101,11 @@ std::string DrawButtons(Context& ctx, int window, const std::vector<ButtonRecord
 // key is empty or not found. A NUL key (what help leaves behind) never
 // matches the NUL of a label without a hot letter.
 int HotKeyIndex(std::string_view hotKeys, std::string_view key);
+// A key button's label as the user reads it: trimmed, without its "&".
+std::string KeyLabel(const ButtonRecord& button);
+// Which of buttons first..last, boxed keys of a window at 1-based (column,
+// row), has the mouse inside its 5 x 3 frame; 0 for none.
+int KeyButtonAt(const Context& ctx, const std::vector<ButtonRecord>& buttons, int first, int last,
+                int column, int row);
 
 }  // namespace quorbit
