@@ -205,12 +205,7 @@ TEST_F(ByteCoderTest, LowerCaseQAsks) {
   EXPECT_NE(question.find("Exit Byte Coder?"), std::string::npos) << ScreenDump(m.pc.video);
 }
 
-struct ExitCase {
-  const char* name;
-  std::function<void(ScriptedDevice&)> answer;  // what follows "1"
-  Outcome outcome;
-};
-void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+using testing::ExitCase;  // its answer follows the key "1"
 
 class ByteCoderExit : public ByteCoderTest, public ::testing::WithParamInterface<ExitCase> {};
 

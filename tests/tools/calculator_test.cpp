@@ -266,13 +266,7 @@ TEST_F(CalculatorTest, ClickOnKeyNClearsAndQAsks) {
   EXPECT_NE(question.find("Exit Calculator ?"), std::string::npos) << ScreenDump(m.pc.video);
 }
 
-struct ExitCase {
-  const char* name;
-  std::function<void(ScriptedDevice&)> answer;  // what follows "12"
-  Outcome outcome;
-};
-
-void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+using testing::ExitCase;  // its answer follows the keys "12"
 
 class CalculatorExit : public CalculatorTest, public ::testing::WithParamInterface<ExitCase> {};
 

@@ -2,6 +2,8 @@
 // What the tool scenarios share: a busy screen under the dialog, and the
 // cells of page 0 to compare before and after.
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,5 +36,14 @@ inline std::string FirstDifference(const std::vector<std::uint16_t>& a,
       return "row " + std::to_string(i / 80 + 1) + " column " + std::to_string(i % 80 + 1);
   return a.size() == b.size() ? "" : "size";
 }
+
+// One way of answering a tool's exit question, and whether the tool then
+// returns or is still open waiting.
+struct ExitCase {
+  const char* name;
+  std::function<void(ScriptedDevice&)> answer;
+  Outcome outcome;
+};
+inline void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace quorbit::testing
