@@ -154,6 +154,22 @@ void ExpectInstallationFrame(Machine& m) {
   EXPECT_NE(ScreenDump(v).find("Install Quorbit?"), std::string::npos) << ScreenDump(v);
 }
 
+// Runs the program through a first start: the installation's question is
+// asked (true when it was) and answered Yes, its message and the banner are
+// dismissed, and the desktop then waits.
+bool InstallsWithYes(Machine& m) {
+  bool asked = false;
+  m.device.then([&] {
+        asked = true;
+        ExpectInstallationFrame(m);
+      })
+      .key('\r')
+      .key(' ')
+      .key(' ');
+  EXPECT_EQ(m.run([&] { RunProgram(m.ctx); }), Outcome::OutOfScript);
+  return asked;
+}
+
 const char* const kPanel[] = {"Video Display Lines   = 25   ", "Text Color            = White",
                               "Background Color      = Blue ", "Window Color          = Blue ",
                               "Cursor Color          = Red  "};
@@ -299,16 +315,7 @@ TEST(Installation, RunsAgainForADamagedFile) {
     bytes.resize(length, 'x');
     dir.write("QUORBIT.CFG", bytes);
     Machine m;
-    bool asked = false;
-    m.device.then([&] {
-          asked = true;
-          ExpectInstallationFrame(m);
-        })
-        .key('\r')
-        .key(' ')
-        .key(' ');
-    EXPECT_EQ(m.run([&] { RunProgram(m.ctx); }), Outcome::OutOfScript);
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(InstallsWithYes(m));
     EXPECT_EQ(dir.read("QUORBIT.CFG").size(), 20u);
     EXPECT_EQ(Tail(dir.read("QUORBIT.CFG")), kDefaultTail);
     EXPECT_EQ(m.ctx.screenLines, 25);
@@ -338,16 +345,7 @@ TEST(Installation, BelongsToTheDirectoryCurrentAtStart) {
   {
     WorkDir second;  // now current, and empty
     Machine m;
-    bool asked = false;
-    m.device.then([&] {
-          asked = true;
-          ExpectInstallationFrame(m);
-        })
-        .key('\r')
-        .key(' ')
-        .key(' ');
-    EXPECT_EQ(m.run([&] { RunProgram(m.ctx); }), Outcome::OutOfScript);
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(InstallsWithYes(m));
     EXPECT_EQ(second.read("QUORBIT.CFG").size(), 20u);
   }
   EXPECT_EQ(first.read("QUORBIT.CFG"), ConfigBytes(25));
