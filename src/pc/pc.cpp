@@ -3,8 +3,7 @@
 namespace quorbit::pc {
 
 Pc::Pc(Device& device)
-    : device_(device),
-      video(device.colour()),
+    : video(device.colour()),
       mouse(idle, device.mouseDriver()),
       idle(device, *this, video, mouse),
       keyboard(idle),

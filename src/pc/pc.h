@@ -18,13 +18,9 @@ class Pc : private InputSink {
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
 
-  Device& device() { return device_; }
+  // Where the device's input goes in (tests hand input over directly).
   InputSink& sink() { return *this; }
 
- private:
-  Device& device_;
-
- public:
   ErrorPath errors;
   Video video;
   Mouse mouse;
