@@ -5,7 +5,7 @@
 #include <exception>
 #include <memory>
 
-#include "core/context.h"
+#include "app/context.h"
 #include "core/program.h"
 #include "pc/pc.h"
 #include "pc/pc_error.h"

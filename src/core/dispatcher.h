@@ -2,7 +2,7 @@
 // The main loop behind the menus and the command dispatcher.
 #include <string>
 
-#include "core/context.h"
+#include "app/context.h"
 
 namespace quorbit {
 

@@ -4,7 +4,7 @@
 // device errors, is retried or skipped as the user answers.
 #include <string>
 
-#include "core/context.h"
+#include "app/context.h"
 #include "pc/pc_error.h"
 
 namespace quorbit {

@@ -12,8 +12,8 @@ namespace quorbit {
 
 void RunProgram(Context& ctx) {
   // The event loop starts commands and the quit question through these.
-  ctx.runCommand = [](Context& c, const std::string& command) { RunCommand(c, command); };
-  ctx.confirmQuit = [](Context& c) { ConfirmQuit(c); };
+  ctx.hooks.runCommand = [](Context& c, const std::string& command) { RunCommand(c, command); };
+  ctx.hooks.confirmQuit = [](Context& c) { ConfirmQuit(c); };
 
   InstallErrorTrap(ctx);
   FindStartPath(ctx);

@@ -1,27 +1,13 @@
 #pragma once
 // Start-up and configuration: the QUORBIT.CFG record, the start directory,
 // the video check, the installation dialog and the mouse driver set-up.
-#include <array>
-#include <cstdint>
 #include <string>
 
-#include "core/context.h"
+#include "app/context.h"
 
 namespace quorbit {
 
-inline constexpr int kConfigRecordSize = 20;
-inline constexpr const char* kConfigFileName = "QUORBIT.CFG";
 inline constexpr const char* kHelpFileName = "QUORBIT.HYP";
-
-using ConfigBuffer = std::array<std::uint8_t, kConfigRecordSize>;
-
-// The one record of QUORBIT.CFG: a 10-character date (mm-dd-yyyy), then five
-// 16-bit little-endian integers.
-struct ConfigRecord {
-  std::string installDate;  // 10 characters; ignored when read
-  int screenLines = 0;
-  ColorScheme colors;
-};
 
 ConfigBuffer EncodeConfigRecord(const ConfigRecord& record);
 ConfigRecord DecodeConfigRecord(const ConfigBuffer& buffer);

@@ -2,7 +2,7 @@
 // The one entry of the help subsystem.
 #include <string>
 
-#include "core/context.h"
+#include "app/context.h"
 
 namespace quorbit {
 

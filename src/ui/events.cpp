@@ -177,7 +177,7 @@ void GetEvent(Context& ctx, int mode) {
           ctx.mouseButtons = 0;
           ctx.lastScan = 0;
         } else if (ctx.lastScan == kScanF2) {
-          if (ctx.confirmQuit) ctx.confirmQuit(ctx);
+          if (ctx.hooks.confirmQuit) ctx.hooks.confirmQuit(ctx);
         } else if (barClick) {
           int pulledDown = 1;
           MenuBar(ctx, ctx.selectedMenu, pulledDown);
@@ -193,7 +193,7 @@ void GetEvent(Context& ctx, int mode) {
         std::string command = CommandText(ctx);
         if (!command.empty()) {
           ctx.menuLatch = 0;
-          if (ctx.runCommand) ctx.runCommand(ctx, command);
+          if (ctx.hooks.runCommand) ctx.hooks.runCommand(ctx, command);
         }
         ctx.menuLatch = 0;
         while (ShiftState(ctx, 8) != 0) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/context.h"
+#include "app/context.h"
 
 namespace quorbit {
 

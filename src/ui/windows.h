@@ -2,7 +2,7 @@
 // The desktop and the window manager.
 #include <string_view>
 
-#include "core/context.h"
+#include "app/context.h"
 
 namespace quorbit {
 

@@ -377,8 +377,8 @@ TEST(StartUp, EndsInTheDesktopStateOfTheMainLoop) {
   EXPECT_FALSE(m.pc.video.cursorVisible());
   EXPECT_FALSE(m.pc.video.blinking());
   EXPECT_EQ(m.ctx.startPath, std::filesystem::current_path().string());
-  ASSERT_TRUE(m.ctx.runCommand);
-  ASSERT_TRUE(m.ctx.confirmQuit);
+  ASSERT_TRUE(m.ctx.hooks.runCommand);
+  ASSERT_TRUE(m.ctx.hooks.confirmQuit);
 }
 
 // A line count the adapter cannot show fails when the desktop is set up and

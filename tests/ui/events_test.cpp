@@ -159,7 +159,7 @@ TEST_F(EventsTest, PlainModeGivesF1AndF2BackAsScanCodes) {
   FillPattern();
   const auto before = Page();
   int quits = 0;
-  m.ctx.confirmQuit = [&](Context&) { ++quits; };
+  m.ctx.hooks.confirmQuit = [&](Context&) { ++quits; };
   for (int scan : {59, 60}) {
     m.device.scan(scan);
     ASSERT_EQ(Run([&] { GetEvent(m.ctx, 2); }), Outcome::Returned);
@@ -216,7 +216,7 @@ TEST_F(EventsTest, DesktopF1ShowsHelpAndGoesOnWaiting) {
 TEST_F(EventsTest, DesktopF2AsksTheQuitQuestion) {
   DrawMenuBar(m.ctx, 0);
   int quits = 0;
-  m.ctx.confirmQuit = [&](Context& ctx) {
+  m.ctx.hooks.confirmQuit = [&](Context& ctx) {
     ++quits;
     ctx.lastScan = 0;  // the question's own box takes the answer
   };

@@ -50,7 +50,7 @@ class MenusTest : public ::testing::Test {
                            pc::MakeCell(static_cast<std::uint8_t>('a' + (r + c) % 26),
                                         static_cast<std::uint8_t>(0x20 + (r * 7 + c) % 0x50)));
     DrawMenuBar(m.ctx, 0);
-    m.ctx.runCommand = [this](Context&, const std::string& command) { commands.push_back(command); };
+    m.ctx.hooks.runCommand = [this](Context&, const std::string& command) { commands.push_back(command); };
   }
 
   // Rows 2 to 25 and row 1 up to the clock.
@@ -375,7 +375,7 @@ TEST_F(MenusTest, ClickOnAnItemChoosesIt) {
 TEST_F(MenusTest, ClickOnF2QuitGivesThatCommandWithoutAPullDown) {
   const auto before = Desktop();
   std::vector<std::uint16_t> during;
-  m.ctx.runCommand = [&](Context&, const std::string& command) {
+  m.ctx.hooks.runCommand = [&](Context&, const std::string& command) {
     commands.push_back(command);
     during = Desktop();
   };

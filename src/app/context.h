@@ -2,23 +2,26 @@
 // The program's shared state: everything the subsystems read and write in
 // common, in one object that each of them receives by reference. A test
 // builds a fresh one on its own machine.
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "app/color_scheme.h"
+#include "app/config_record.h"
+#include "app/input_event.h"
+#include "app/menu_table.h"
+#include "app/window_table.h"
 #include "pc/pc.h"
-#include "ui/input_event.h"
-#include "ui/menu_table.h"
-#include "ui/window_table.h"
 
 namespace quorbit {
 
-struct ColorScheme {
-  int textColor = 0;        // T
-  int backgroundColor = 0;  // B
-  int windowColor = 0;      // W
-  int cursorColor = 0;      // C
+struct Context;
+
+// The only calls that run upward: the event loop starts a menu command or
+// the quit question, which live in the program core above the toolkit.
+// Start-up installs them; without them the event loop does nothing there.
+struct Hooks {
+  std::function<void(Context&, const std::string&)> runCommand;
+  std::function<void(Context&)> confirmQuit;
 };
 
 struct Context {
@@ -29,7 +32,7 @@ struct Context {
   pc::Pc& pc;
 
   // Start-up and configuration.
-  std::array<std::uint8_t, 20> configRecord{};  // QUORBIT.CFG in file layout
+  ConfigBuffer configRecord{};  // QUORBIT.CFG in file layout
   int screenLines = 0;
   ColorScheme colors;
   std::string startPath;
@@ -58,10 +61,7 @@ struct Context {
   std::string helpFileName;
   int helpContext = 11;
 
-  // The commands the event loop starts (the dispatcher and the quit
-  // question live above the user interface; start-up connects them).
-  std::function<void(Context&, const std::string&)> runCommand;
-  std::function<void(Context&)> confirmQuit;
+  Hooks hooks;
 };
 
 }  // namespace quorbit
