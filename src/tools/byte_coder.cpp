@@ -41,12 +41,7 @@ const std::string kBlank(8, ' ');
 }  // namespace
 
 void RunByteCoder(Context& ctx) {
-  ctx.helpContext = 8;
-  MouseCursor(ctx, 0);
-
-  const int lines = ctx.screenLines;
-  std::vector<std::uint16_t> screen(static_cast<std::size_t>(lines) * 80);
-  SaveRegion(ctx, 0, 0, 80, lines, screen.data());
+  ToolScreen toolScreen(ctx, 8);
 
   DefinitionReader reader(kDialogLines);
   reader.Restore("ByteCoderDialog");
@@ -92,14 +87,9 @@ void RunByteCoder(Context& ctx) {
     GetEvent(ctx, 3);
     pressed.clear();
 
-    if (ctx.mouseButtons == 0 && ctx.lastScan == 0) {
-      const int hit = HotKeyIndex(hotKeys, ctx.lastKey);
-      if (hit != 0) pressed = KeyLabel(buttons[hit]);
-    } else if (ctx.mouseButtons == 1) {
-      if (const int key = KeyButtonAt(ctx, buttons, 1, kKeyCount, c0, r0))
-        pressed = KeyLabel(buttons[key]);
-      WaitMouseRelease(ctx);
-    }
+    if (const int hit = PressedButton(ctx, buttons, hotKeys, 1, kKeyCount, c0, r0))
+      pressed = KeyLabel(buttons[hit]);
+    if (ctx.mouseButtons == 1) WaitMouseRelease(ctx);
 
     if (pressed == "Q") {
       int focus = 1;
@@ -129,12 +119,6 @@ void RunByteCoder(Context& ctx) {
 
     if (ctx.mouseButtons == 2 || ctx.lastKey == "\x1b" || answer == 1) break;
   }
-
-  MouseCursor(ctx, 0);
-  CloseWindow(ctx, 1);
-  RestoreRegion(ctx, 0, 0, 80, lines, screen.data());
-  MouseCursor(ctx, 1);
-  ctx.helpContext = 11;
 }
 
 }  // namespace quorbit

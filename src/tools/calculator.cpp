@@ -55,12 +55,7 @@ constexpr std::size_t kEntryCap = 17;
 }  // namespace
 
 void RunCalculator(Context& ctx) {
-  MouseCursor(ctx, 0);
-  ctx.helpContext = 5;
-
-  const int lines = ctx.screenLines;
-  std::vector<std::uint16_t> screen(static_cast<std::size_t>(lines) * 80);
-  SaveRegion(ctx, 0, 0, 80, lines, screen.data());
+  ToolScreen toolScreen(ctx, 5);
 
   DefinitionReader reader(kDialogLines);
   reader.Restore("CalculatorDialog");
@@ -117,8 +112,8 @@ void RunCalculator(Context& ctx) {
     // beside the keys and both buttons held never repeat the previous key.
     pressed.clear();
 
+    const int hit = PressedButton(ctx, buttons, hotKeys, 1, kLastKey, c0, r0);
     if (ctx.mouseButtons == 0) {
-      const int hit = HotKeyIndex(hotKeys, ctx.lastKey);
       if (hit != 0) {
         ctx.lastKey = " ";  // a hot key never ends the dialog
         if (hit >= kFirstOption) {
@@ -137,8 +132,7 @@ void RunCalculator(Context& ctx) {
           selectBase(i);
         }
       }
-      if (const int key = KeyButtonAt(ctx, buttons, 1, kLastKey, c0, r0))
-        pressed = KeyLabel(buttons[key]);
+      if (hit != 0) pressed = KeyLabel(buttons[hit]);
       WaitMouseRelease(ctx);
     }
 
@@ -186,12 +180,6 @@ void RunCalculator(Context& ctx) {
 
     if (ctx.lastKey == "\x1b" || ctx.mouseButtons == 2 || answer == 1) break;
   }
-
-  MouseCursor(ctx, 0);
-  CloseWindow(ctx, 1);
-  RestoreRegion(ctx, 0, 0, 80, lines, screen.data());
-  MouseCursor(ctx, 1);
-  ctx.helpContext = 11;
 }
 
 }  // namespace quorbit

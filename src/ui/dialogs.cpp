@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <exception>
 
 #include "pc/pc_error.h"
+#include "ui/events.h"
 #include "ui/screen.h"
 #include "ui/windows.h"
 
@@ -251,6 +253,30 @@ int KeyButtonAt(const Context& ctx, const std::vector<ButtonRecord>& buttons, in
       return i;
   }
   return 0;
+}
+
+int PressedButton(const Context& ctx, const std::vector<ButtonRecord>& buttons,
+                  std::string_view hotKeys, int first, int last, int column, int row) {
+  if (ctx.mouseButtons == 0) return HotKeyIndex(hotKeys, ctx.lastKey);
+  if (ctx.mouseButtons == 1) return KeyButtonAt(ctx, buttons, first, last, column, row);
+  return 0;
+}
+
+ToolScreen::ToolScreen(Context& ctx, int helpContext)
+    : ctx_(ctx), lines_(ctx.screenLines), unwinding_(std::uncaught_exceptions()) {
+  ctx_.helpContext = helpContext;
+  MouseCursor(ctx_, 0);
+  screen_.resize(static_cast<std::size_t>(lines_) * 80);
+  SaveRegion(ctx_, 0, 0, 80, lines_, screen_.data());
+}
+
+ToolScreen::~ToolScreen() {
+  if (std::uncaught_exceptions() > unwinding_) return;
+  MouseCursor(ctx_, 0);
+  CloseWindow(ctx_, 1);
+  RestoreRegion(ctx_, 0, 0, 80, lines_, screen_.data());
+  MouseCursor(ctx_, 1);
+  ctx_.helpContext = 11;
 }
 
 }  // namespace quorbit

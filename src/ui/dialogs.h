@@ -88,6 +88,26 @@ void ReadDialog(Context& ctx, DefinitionReader& reader, std::vector<ButtonRecord
 void OpenDialog(Context& ctx, DefinitionReader& reader, std::vector<ButtonRecord>& buttons,
                 int column, int row);
 
+// The frame every tool runs in. Opening it sets the tool's help context,
+// hides the mouse cursor and saves the whole screen; closing it (at the end
+// of its scope) closes window 1, restores the screen, shows the mouse cursor
+// and sets the help context back to 11. When the program ends inside the
+// tool (the quit question, a fatal error) nothing is put back: the screen
+// the program leaves is the one it ended on.
+class ToolScreen {
+ public:
+  ToolScreen(Context& ctx, int helpContext);
+  ~ToolScreen();
+  ToolScreen(const ToolScreen&) = delete;
+  ToolScreen& operator=(const ToolScreen&) = delete;
+
+ private:
+  Context& ctx_;
+  int lines_;
+  std::vector<std::uint16_t> screen_;
+  int unwinding_;
+};
+
 // Draws one button inside window (a window id) at the window's position. Does
 // not hide the mouse cursor.
 void DrawButton(Context& ctx, int window, const ButtonRecord& button);
@@ -107,5 +127,10 @@ std::string KeyLabel(const ButtonRecord& button);
 // row), has the mouse inside its 5 x 3 frame; 0 for none.
 int KeyButtonAt(const Context& ctx, const std::vector<ButtonRecord>& buttons, int first, int last,
                 int column, int row);
+// The button the last event pressed: with no mouse button down, the one whose
+// hot letter is lastKey (any button); with the left button alone, the boxed
+// key first..last under the mouse (as KeyButtonAt). 0 for none.
+int PressedButton(const Context& ctx, const std::vector<ButtonRecord>& buttons,
+                  std::string_view hotKeys, int first, int last, int column, int row);
 
 }  // namespace quorbit
