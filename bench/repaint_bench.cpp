@@ -10,7 +10,7 @@
 #include "term/renderer.h"
 
 using quorbit::pc::MakeCell;
-using quorbit::term::ColourMode;
+using quorbit::term::ColorMode;
 using quorbit::term::Frame;
 using quorbit::term::Renderer;
 
@@ -40,7 +40,7 @@ std::vector<std::uint16_t> Random() {
   return cells;
 }
 
-void Measure(const char* name, const std::vector<std::uint16_t>& cells, ColourMode mode) {
+void Measure(const char* name, const std::vector<std::uint16_t>& cells, ColorMode mode) {
   Renderer renderer(mode);
   renderer.setTerminalSize(80, 50);
   Frame frame;
@@ -61,13 +61,13 @@ void Measure(const char* name, const std::vector<std::uint16_t>& cells, ColourMo
   }
   std::sort(times.begin(), times.end());
   std::printf("full repaint 80x50 %-8s %-10s %7zu bytes  median %7.1f us\n", name,
-              mode == ColourMode::Ansi16 ? "ansi16" : "truecolour", bytes, times[times.size() / 2]);
+              mode == ColorMode::Ansi16 ? "ansi16" : "truecolour", bytes, times[times.size() / 2]);
 }
 
 }  // namespace
 
 int main() {
-  for (ColourMode mode : {ColourMode::Ansi16, ColourMode::TrueColour}) {
+  for (ColorMode mode : {ColorMode::Ansi16, ColorMode::TrueColor}) {
     Measure("desktop", Desktop(), mode);
     Measure("random", Random(), mode);
   }

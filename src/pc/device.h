@@ -39,7 +39,7 @@ class Device {
   virtual ~Device() = default;
 
   // What the machine learns at power-on.
-  virtual bool colour() const = 0;       // false: a monochrome adapter (video mode 7)
+  virtual bool color() const = 0;       // false: a monochrome adapter (video mode 7)
   virtual bool mouseDriver() const = 0;  // false: no mouse driver answers
 
   // Shows the current screen. Called before every wait, so everything drawn

@@ -3,7 +3,7 @@
 namespace quorbit::pc {
 
 Pc::Pc(Device& device)
-    : video(device.colour()),
+    : video(device.color()),
       mouse(idle, device.mouseDriver()),
       idle(device, *this, video, mouse),
       keyboard(idle),

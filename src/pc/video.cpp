@@ -6,7 +6,7 @@
 
 namespace quorbit::pc {
 
-Video::Video(bool colour) : mode_(colour ? 3 : 7) {
+Video::Video(bool color) : mode_(color ? 3 : 7) {
   for (auto& p : pages_) p.fill(MakeCell(' ', 0x07));
 }
 

@@ -20,7 +20,7 @@ inline constexpr std::uint8_t CellAttr(std::uint16_t cell) { return cell >> 8; }
 class Video {
  public:
   // colour false is a monochrome adapter: BIOS mode 7, segment B000h.
-  explicit Video(bool colour = true);
+  explicit Video(bool color = true);
 
   // Video memory of page 0 or 1, 80 cells a row, row after row.
   std::uint16_t* page(int p) { return pages_[p & 1].data(); }

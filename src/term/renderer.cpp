@@ -23,9 +23,9 @@ void AppendCsiCount(std::string& out, int n, char final) {
   out += final;
 }
 
-void AppendColourPart(std::string& out, int colour, bool background, ColourMode mode) {
-  if (mode == ColourMode::TrueColour) {
-    std::uint32_t rgb = kVga[colour & 15];
+void AppendColorPart(std::string& out, int color, bool background, ColorMode mode) {
+  if (mode == ColorMode::TrueColor) {
+    std::uint32_t rgb = kVga[color & 15];
     out += background ? "48;2;" : "38;2;";
     AppendNumber(out, static_cast<int>(rgb >> 16));
     out += ';';
@@ -34,23 +34,23 @@ void AppendColourPart(std::string& out, int colour, bool background, ColourMode 
     AppendNumber(out, static_cast<int>(rgb & 0xFF));
     return;
   }
-  int base = (colour & 8) ? (background ? 100 : 90) : (background ? 40 : 30);
-  AppendNumber(out, base + kAnsiOrder[colour & 7]);
+  int base = (color & 8) ? (background ? 100 : 90) : (background ? 40 : 30);
+  AppendNumber(out, base + kAnsiOrder[color & 7]);
 }
 
 }  // namespace
 
-int AnsiIndex(int pcColour) { return kAnsiOrder[pcColour & 7]; }
+int AnsiIndex(int pcColor) { return kAnsiOrder[pcColor & 7]; }
 
-std::uint32_t VgaRgb(int pcColour) { return kVga[pcColour & 15]; }
+std::uint32_t VgaRgb(int pcColor) { return kVga[pcColor & 15]; }
 
-void AppendColour(std::string& out, int foreground, int background, bool setForeground,
-                  bool setBackground, ColourMode mode) {
+void AppendColor(std::string& out, int foreground, int background, bool setForeground,
+                  bool setBackground, ColorMode mode) {
   if (!setForeground && !setBackground) return;
   out += "\x1b[";
-  if (setForeground) AppendColourPart(out, foreground, false, mode);
+  if (setForeground) AppendColorPart(out, foreground, false, mode);
   if (setForeground && setBackground) out += ';';
-  if (setBackground) AppendColourPart(out, background, true, mode);
+  if (setBackground) AppendColorPart(out, background, true, mode);
   out += 'm';
 }
 
@@ -138,15 +138,15 @@ void Renderer::moveTo(int row, int column, std::string& out) {
   rowKnown_ = columnKnown_ = true;
 }
 
-void Renderer::setColour(std::uint8_t attribute, std::string& out) {
+void Renderer::setColor(std::uint8_t attribute, std::string& out) {
   int fg = attribute & 15, bg = attribute >> 4;
-  AppendColour(out, fg, bg, fg != foreground_, bg != background_, mode_);
+  AppendColor(out, fg, bg, fg != foreground_, bg != background_, mode_);
   foreground_ = fg;
   background_ = bg;
 }
 
 void Renderer::putCell(int row, int column, std::uint16_t cell, std::string& out) {
-  setColour(pc::CellAttr(cell), out);
+  setColor(pc::CellAttr(cell), out);
   out += Cp437Utf8(pc::CellChar(cell));
   shown_[row * pc::kColumns + column] = cell;
   if (column + 1 >= pc::kColumns) {

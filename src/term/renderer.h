@@ -10,9 +10,9 @@
 
 namespace quorbit::term {
 
-enum class ColourMode {
+enum class ColorMode {
   Ansi16,      // the 16 ANSI colours, PC order mapped to ANSI order
-  TrueColour,  // the exact VGA palette as 24-bit colours
+  TrueColor,  // the exact VGA palette as 24-bit colours
 };
 
 // What one frame shows.
@@ -31,12 +31,12 @@ struct Frame {
 
 // The SGR sequence that sets PC colours (0-15) for foreground and/or
 // background; nothing when neither is set.
-void AppendColour(std::string& out, int foreground, int background, bool setForeground,
-                  bool setBackground, ColourMode mode);
+void AppendColor(std::string& out, int foreground, int background, bool setForeground,
+                  bool setBackground, ColorMode mode);
 // ANSI colour index (0-7) of PC colour k (0-7).
-int AnsiIndex(int pcColour);
+int AnsiIndex(int pcColor);
 // 0xRRGGBB of PC colour k (0-15) in the VGA palette.
-std::uint32_t VgaRgb(int pcColour);
+std::uint32_t VgaRgb(int pcColor);
 
 // The DECSCUSR shape for a BIOS cursor shape: 1 blinking block, 3 blinking
 // underline.
@@ -44,9 +44,9 @@ int CursorStyle(int start, int end);
 
 class Renderer {
  public:
-  explicit Renderer(ColourMode mode) : mode_(mode) {}
+  explicit Renderer(ColorMode mode) : mode_(mode) {}
 
-  ColourMode mode() const { return mode_; }
+  ColorMode mode() const { return mode_; }
   // The terminal's size; a change repaints the whole screen.
   void setTerminalSize(int columns, int rows);
   int terminalColumns() const { return termColumns_; }
@@ -61,11 +61,11 @@ class Renderer {
 
  private:
   void moveTo(int row, int column, std::string& out);
-  void setColour(std::uint8_t attribute, std::string& out);
+  void setColor(std::uint8_t attribute, std::string& out);
   void putCell(int row, int column, std::uint16_t cell, std::string& out);
   std::string candidateMove(int row, int column) const;
 
-  ColourMode mode_;
+  ColorMode mode_;
   int termColumns_ = 80, termRows_ = 25;
   bool notice_ = false;
   bool valid_ = false;  // shown_ holds what the terminal shows

@@ -23,12 +23,12 @@ namespace quorbit::term {
 
 namespace {
 
-ColourMode ColourModeFromEnvironment() {
+ColorMode ColorModeFromEnvironment() {
   const char* c = std::getenv("COLORTERM");
   if (c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0)) {
-    return ColourMode::TrueColour;
+    return ColorMode::TrueColor;
   }
-  return ColourMode::Ansi16;
+  return ColorMode::Ansi16;
 }
 
 bool BlankChar(std::uint8_t c) { return c == 0 || c == ' ' || c == 0xFF; }
@@ -101,8 +101,8 @@ class TerminalDevice::Early : public pc::InputSink {
 TerminalDevice::TerminalDevice(Terminal& terminal)
     : terminal_(terminal),
       decoder_(KeyTable::FromTerminfo()),
-      renderer_(ColourModeFromEnvironment()),
-      colour_(ColourTerminal(TerminfoColours(terminal.fd()), std::getenv("TERM"), std::getenv("COLORTERM"))),
+      renderer_(ColorModeFromEnvironment()),
+      color_(ColorTerminal(TerminfoColors(terminal.fd()), std::getenv("TERM"), std::getenv("COLORTERM"))),
       presented_(pc::kPageCells, pc::MakeCell(' ', 0x07)) {}
 
 void TerminalDevice::start() {

@@ -36,7 +36,7 @@ class TerminalDevice : public pc::Device {
   void end(const pc::Video& video);
 
   // pc::Device
-  bool colour() const override { return colour_; }
+  bool color() const override { return color_; }
   bool mouseDriver() const override { return true; }
   void present(const pc::Video& video, const pc::Mouse& mouse) override;
   void pump(pc::InputSink& sink) override;
@@ -57,7 +57,7 @@ class TerminalDevice : public pc::Device {
   Terminal& terminal_;
   KeyDecoder decoder_;
   Renderer renderer_;
-  bool colour_ = false;
+  bool color_ = false;
   bool pointerKnown_ = false;
   std::uint64_t pointerResets_ = 0;  // the driver's resets when the pointer was last reported
   const pc::Video* video_ = nullptr;

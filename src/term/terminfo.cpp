@@ -7,14 +7,14 @@
 
 namespace quorbit::term {
 
-int TerminfoColours(int fd) {
+int TerminfoColors(int fd) {
   int err = 0;
   if (setupterm(nullptr, fd, &err) != OK) return kNoTerminfoEntry;
   return tigetnum(const_cast<char*>("colors"));
 }
 
-bool ColourTerminal(int terminfoColours, const char* term, const char* colorterm) {
-  if (terminfoColours != kNoTerminfoEntry) return terminfoColours >= 8;
+bool ColorTerminal(int terminfoColors, const char* term, const char* colorterm) {
+  if (terminfoColors != kNoTerminfoEntry) return terminfoColors >= 8;
   if (colorterm && *colorterm) return true;
   if (!term) return false;
   const std::string_view t = term;

@@ -8,11 +8,11 @@ inline constexpr int kNoTerminfoEntry = -2;
 
 // The number of colours the terminal's entry declares; -1 when it declares
 // none, kNoTerminfoEntry when there is no entry for it.
-int TerminfoColours(int fd);
+int TerminfoColors(int fd);
 
 // Whether the terminal can show the PC's colours: its entry says at least 8.
 // A terminal without an entry on this machine (a remote TERM) counts as a
 // colour one when it says so in COLORTERM or is one of the colour families.
-bool ColourTerminal(int terminfoColours, const char* term, const char* colorterm);
+bool ColorTerminal(int terminfoColors, const char* term, const char* colorterm);
 
 }  // namespace quorbit::term

@@ -44,7 +44,7 @@ void RunByteCoder(Context& ctx) {
   ToolScreen toolScreen(ctx, 8);
 
   DefinitionReader reader(kDialogLines);
-  reader.Restore("ByteCoderDialog");
+  reader.restore("ByteCoderDialog");
   std::vector<ButtonRecord> buttons;
   OpenDialog(ctx, reader, buttons, 20, 4);
   const WindowRecord& window = ctx.windows.windows[1];

@@ -58,7 +58,7 @@ void RunCalculator(Context& ctx) {
   ToolScreen toolScreen(ctx, 5);
 
   DefinitionReader reader(kDialogLines);
-  reader.Restore("CalculatorDialog");
+  reader.restore("CalculatorDialog");
   std::vector<ButtonRecord> buttons;
   OpenDialog(ctx, reader, buttons, 2, 3);
   const int c0 = ctx.windows.windows[1].column;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "pc/ascii.h"
 #include "pc/pc_error.h"
 #include "ui/events.h"
 #include "ui/screen.h"
@@ -29,7 +30,6 @@ bool IsLabelLine(std::string_view line) {
   return !line.empty() && line.front() != '"' && line.back() == ':';
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ DefinitionReader::DefinitionReader(std::string_view lines) {
   }
 }
 
-bool DefinitionReader::Restore(std::string_view label) {
+bool DefinitionReader::restore(std::string_view label) {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const std::string_view line = Trim(lines_[i]);
     if (IsLabelLine(line) && line.substr(0, line.size() - 1) == label) {
@@ -57,7 +57,7 @@ bool DefinitionReader::Restore(std::string_view label) {
 }
 
 // Moves to the first character of the next item; false at the end.
-bool DefinitionReader::SkipToItem() {
+bool DefinitionReader::skipToItem() {
   while (line_ < lines_.size()) {
     const std::string_view line = lines_[line_];
     if (offset_ == 0 && IsLabelLine(line)) {
@@ -74,7 +74,7 @@ bool DefinitionReader::SkipToItem() {
 
 // Behind an item: blanks, then a comma (the next item follows) or the end
 // of the line. Anything else means the item was not what was asked for.
-bool DefinitionReader::FinishItem() {
+bool DefinitionReader::finishItem() {
   const std::string_view line = lines_[line_];
   std::size_t at = offset_;
   while (at < line.size() && IsBlank(line[at])) ++at;
@@ -88,17 +88,17 @@ bool DefinitionReader::FinishItem() {
   return true;
 }
 
-bool DefinitionReader::atEnd() { return !SkipToItem(); }
+bool DefinitionReader::atEnd() { return !skipToItem(); }
 
-bool DefinitionReader::ReadText(std::string& text) {
-  if (!SkipToItem()) return false;
+bool DefinitionReader::readText(std::string& text) {
+  if (!skipToItem()) return false;
   const std::string_view line = lines_[line_];
   if (line[offset_] != '"') return false;
   const std::size_t close = line.find('"', offset_ + 1);
   if (close == std::string_view::npos) return false;
   const std::size_t start = offset_;
   offset_ = close + 1;
-  if (!FinishItem()) {
+  if (!finishItem()) {
     offset_ = start;
     return false;
   }
@@ -106,8 +106,8 @@ bool DefinitionReader::ReadText(std::string& text) {
   return true;
 }
 
-bool DefinitionReader::ReadInteger(int& value) {
-  if (!SkipToItem()) return false;
+bool DefinitionReader::readInteger(int& value) {
+  if (!skipToItem()) return false;
   const std::string_view line = lines_[line_];
   const std::size_t start = offset_;
   std::size_t end = line.find(',', start);
@@ -117,7 +117,7 @@ bool DefinitionReader::ReadInteger(int& value) {
   const auto [ptr, ec] = std::from_chars(item.data(), item.data() + item.size(), parsed);
   if (item.empty() || ec != std::errc() || ptr != item.data() + item.size()) return false;
   offset_ = end;
-  if (!FinishItem()) {
+  if (!finishItem()) {
     offset_ = start;
     return false;
   }
@@ -152,8 +152,8 @@ void ReadDialog(Context& ctx, DefinitionReader& reader, std::vector<ButtonRecord
     ctx.pc.errors.raise(pc::PcError(r.atEnd() ? kOutOfData : kSyntaxError));
   };
   DialogDef dialog;
-  if (!reader.ReadText(dialog.title) || !reader.ReadInteger(dialog.buttonCount) ||
-      !reader.ReadInteger(dialog.width) || !reader.ReadInteger(dialog.height)) {
+  if (!reader.readText(dialog.title) || !reader.readInteger(dialog.buttonCount) ||
+      !reader.readInteger(dialog.width) || !reader.readInteger(dialog.height)) {
     fail(reader);
     return;
   }
@@ -166,10 +166,10 @@ void ReadDialog(Context& ctx, DefinitionReader& reader, std::vector<ButtonRecord
   buttons.assign(static_cast<std::size_t>(std::max(dialog.buttonCount, 0)) + 1, blank);
   for (int i = 1; i <= dialog.buttonCount; ++i) {
     ButtonDef def;
-    if (!reader.ReadText(def.label) || !reader.ReadInteger(def.kind) ||
-        !reader.ReadInteger(def.state) || !reader.ReadInteger(def.column) ||
-        !reader.ReadInteger(def.row) || !reader.ReadInteger(def.width) ||
-        !reader.ReadInteger(def.height)) {
+    if (!reader.readText(def.label) || !reader.readInteger(def.kind) ||
+        !reader.readInteger(def.state) || !reader.readInteger(def.column) ||
+        !reader.readInteger(def.row) || !reader.readInteger(def.width) ||
+        !reader.readInteger(def.height)) {
       fail(reader);
       return;
     }
@@ -209,7 +209,7 @@ char HotLetter(const ButtonRecord& button) {
   const std::string label = TrimField(std::string_view(button.label, sizeof button.label));
   const std::size_t amp = label.find('&');
   if (amp == std::string::npos || amp + 1 >= label.size()) return '\0';
-  return Upper(label[amp + 1]);
+  return pc::AsciiUpper(label[amp + 1]);
 }
 
 std::string DrawButtons(Context& ctx, int window, const std::vector<ButtonRecord>& buttons) {
@@ -224,7 +224,7 @@ std::string DrawButtons(Context& ctx, int window, const std::vector<ButtonRecord
 int HotKeyIndex(std::string_view hotKeys, std::string_view key) {
   if (key.empty() || key.front() == '\0') return 0;
   std::string upper(key);
-  for (char& c : upper) c = Upper(c);
+  for (char& c : upper) c = pc::AsciiUpper(c);
   const std::size_t at = hotKeys.find(upper);
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }

@@ -56,16 +56,16 @@ class DefinitionReader {
 
   // Positions the reader at the first item behind the label line "label:".
   // An unknown label leaves the reader at the end, so the next read fails.
-  bool Restore(std::string_view label);
+  bool restore(std::string_view label);
   // Each read takes the next item; false (and nothing taken) when the items
   // ran out or the next item is not of the asked form.
-  bool ReadText(std::string& text);
-  bool ReadInteger(int& value);
+  bool readText(std::string& text);
+  bool readInteger(int& value);
   bool atEnd();
 
  private:
-  bool SkipToItem();
-  bool FinishItem();
+  bool skipToItem();
+  bool finishItem();
   std::vector<std::string_view> lines_;
   std::size_t line_ = 0;
   std::size_t offset_ = 0;

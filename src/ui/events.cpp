@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "help/help.h"
+#include "pc/scan_codes.h"
 #include "ui/menus.h"
 #include "ui/screen.h"
 #include "ui/windows.h"
@@ -14,10 +15,10 @@ namespace quorbit {
 
 namespace {
 
-constexpr int kScanF1 = 59;
-constexpr int kScanF2 = 60;
+using pc::kScanF1;
+using pc::kScanF2;
 // Most terminals cannot report a lone Alt: on the desktop F10 stands in.
-constexpr int kScanF10 = 68;
+using pc::kScanF10;
 
 bool LeftAlone(const Context& ctx) { return ctx.mouseButtons == 1; }
 

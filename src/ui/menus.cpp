@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "pc/ascii.h"
+#include "pc/scan_codes.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 
@@ -20,7 +22,7 @@ constexpr int kTopMenus = 3;      // menus 1-3 on row 1
 constexpr int kBottomFirst = 4;   // menus 4-6 on the bottom bar
 constexpr int kBottomLast = 6;
 constexpr int kThirdTitleEnd = 35;  // the third top title's click area ends here
-constexpr int kScanF10 = 68;
+using pc::kScanF10;
 
 // The definition lines as a stream of items, read one after the other: the
 // comma-separated items of each line with the blanks around them removed;
@@ -70,7 +72,7 @@ void StoreLabel(MenuTable& table, int menu, int item, const std::string& label) 
   if (amp < text.size()) table.menuHot[menu][item] = std::string(1, text[amp]);
 }
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+using pc::AsciiUpper;
 
 // The position (0-based) of the hot letter in the label, or npos.
 std::size_t HotPosition(const MenuTable& table, int menu, int item) {
@@ -161,7 +163,7 @@ class MenuSession {
         bars_(ComputeBarColumns(ctx.menus)) {
     for (int m = 1; m <= 4; ++m) {
       const std::string& hot = table_.menuHot[m][0];
-      if (TitleExists(table_, m) && !hot.empty()) titleKeys_.push_back({Upper(hot[0]), m});
+      if (TitleExists(table_, m) && !hot.empty()) titleKeys_.push_back({AsciiUpper(hot[0]), m});
     }
   }
 
@@ -237,7 +239,7 @@ class MenuSession {
         if (hot != std::string::npos) {
           PrintAt(ctx_, k + 2, c + 2 + static_cast<int>(hot), T + 8, back,
                   std::string(1, label[hot]));
-          itemKeys_.push_back(Upper(label[hot]));
+          itemKeys_.push_back(AsciiUpper(label[hot]));
         } else {
           itemKeys_.push_back('\0');
         }
@@ -327,7 +329,7 @@ class MenuSession {
       return Outcome::Enter;
     }
     if (!key.empty()) {
-      const char upper = Upper(key[0]);
+      const char upper = AsciiUpper(key[0]);
       if (pulledDown_ != 0) {
         for (int k = 1; k < static_cast<int>(itemKeys_.size()); ++k) {
           if (itemKeys_[static_cast<std::size_t>(k)] == upper && upper != '\0') {
@@ -465,7 +467,7 @@ void AltMenu(Context& ctx) {
     return;
   }
   AltLetter(ctx);
-  const char letter = Upper(ctx.currentEvent.hotKeyField);
+  const char letter = AsciiUpper(ctx.currentEvent.hotKeyField);
   const int menu = letter == 'G' ? 1 : letter == 'C' ? 2 : letter == 'S' ? 3 : 0;
   if (menu != 0) {
     ctx.currentEvent.hotKeyField = ' ';
@@ -478,12 +480,12 @@ void AltMenu(Context& ctx) {
 std::string FindHotCommand(Context& ctx, std::string_view letter) {
   const MenuTable& table = ctx.menus;
   if (letter.empty()) return std::string(letter);
-  const char wanted = Upper(letter[0]);
+  const char wanted = AsciiUpper(letter[0]);
   for (int m = table.menuCount; m >= 1; --m) {
     for (int i = 1; i <= kMaxItems; ++i) {
       if (table.menuText[m][i].empty()) break;
       const std::string& hot = table.menuHot[m][i];
-      if (!hot.empty() && Upper(hot[0]) == wanted) return table.menuText[m][i];
+      if (!hot.empty() && AsciiUpper(hot[0]) == wanted) return table.menuText[m][i];
     }
   }
   return std::string(letter);

@@ -258,7 +258,7 @@ class SavingConfig : public ::testing::Test {
   Machine m;
 };
 
-TEST_F(SavingConfig, ColoursGoIntoTheRecordAndTheFile) {
+TEST_F(SavingConfig, ColorsGoIntoTheRecordAndTheFile) {
   m.ctx.colors = {6, 0, 2, 3};
   m.device.key(' ').key(' ');  // ends the two settling waits
   EXPECT_EQ(m.run([&] {
@@ -274,7 +274,7 @@ TEST_F(SavingConfig, ColoursGoIntoTheRecordAndTheFile) {
   EXPECT_EQ(m.pc.dos.openFiles(), 0);
 }
 
-TEST_F(SavingConfig, UnchangedColoursAreSaidAndNotSaved) {
+TEST_F(SavingConfig, UnchangedColorsAreSaidAndNotSaved) {
   bool shown = false;
   m.device
       .then([&] {

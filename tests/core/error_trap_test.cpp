@@ -102,7 +102,7 @@ TEST(ErrorTrap, SettingsStillZeroAreRepairedAndStayRepaired) {
   EXPECT_EQ(m.ctx.colors.cursorColor, 4);
 }
 
-TEST(ErrorTrap, ABlackColourIsReplacedOnlyWhereItIsZero) {
+TEST(ErrorTrap, ABlackColorIsReplacedOnlyWhereItIsZero) {
   Machine m;
   m.ctx.screenLines = 25;
   m.ctx.colors = {0, 2, 3, 0};  // the user chose black text and black cursor
@@ -121,7 +121,7 @@ TEST(ErrorTrap, ABlackColourIsReplacedOnlyWhereItIsZero) {
   EXPECT_EQ(AttrAt(m.pc.video, 25, 1), 0x37);
 }
 
-TEST(ErrorTrap, ColoursOutOfRangeAreReplacedSoTheMessageIsShown) {
+TEST(ErrorTrap, ColorsOutOfRangeAreReplacedSoTheMessageIsShown) {
   // A damaged configuration: colours no console takes, found only when
   // something is drawn with them.
   struct Case {
@@ -309,7 +309,7 @@ TEST(ErrorTrap, WriteFaultOnACharacterDevice) {
   EXPECT_EQ(RowText(m.pc.video, 25), Padded("LPT1     Write fault. Abort, Retry, or Ignore? A"));
 }
 
-TEST(ErrorTrap, PromptInTheCurrentColours) {
+TEST(ErrorTrap, PromptInTheCurrentColors) {
   Machine m;
   m.useDefaults();
   InstallErrorTrap(m.ctx);

@@ -59,7 +59,7 @@ TEST(ConfigRecord, DecodesSignedLittleEndianWords) {
   EXPECT_EQ(EncodeConfigRecord(record), buffer);
 }
 
-TEST(ConfigRecord, PuttingTheColoursLeavesDateAndLinesAlone) {
+TEST(ConfigRecord, PuttingTheColorsLeavesDateAndLinesAlone) {
   ConfigBuffer buffer = EncodeConfigRecord({"07-04-1999", 43, {7, 1, 1, 4}});
   const ConfigBuffer before = buffer;
   PutConfigColors(buffer, {2, 5, 3, 6});
@@ -105,7 +105,7 @@ TEST(FileExists, FindsAFileAndNothingElse) {
 
 TEST(CheckVideo, RefusesMonochromeBeforeTouchingAnyFile) {
   WorkDir dir;
-  Machine m(ScriptedDevice::Options{.colour = false});
+  Machine m(ScriptedDevice::Options{.color = false});
   EXPECT_EQ(m.run([&] { RunProgram(m.ctx); }), Outcome::Ended);
   EXPECT_EQ(RowText(m.pc.video, 5, 5, 71),
             "Sorry, Hercules and/or monochrome video not supported, Program ends")
@@ -116,7 +116,7 @@ TEST(CheckVideo, RefusesMonochromeBeforeTouchingAnyFile) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST(CheckVideo, SwitchesAColourAdapterToBrightBackgrounds) {
+TEST(CheckVideo, SwitchesAColorAdapterToBrightBackgrounds) {
   Machine m;
   ASSERT_TRUE(m.pc.video.blinking());
   CheckVideo(m.ctx);

@@ -72,9 +72,9 @@ TEST(EndToEnd, FirstStartInstallsThenMenusByKeyboardAndMouseThenQuit) {
   t.keys("Space");
   ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
   // White on blue: ANSI 37 on 44.
-  EXPECT_TRUE(Has(t.screenWithColours(), "\x1b[37m\x1b[44m") ||
-              Has(t.screenWithColours(), "\x1b[37;44m"))
-      << t.screenWithColours();
+  EXPECT_TRUE(Has(t.screenWithColors(), "\x1b[37m\x1b[44m") ||
+              Has(t.screenWithColors(), "\x1b[37;44m"))
+      << t.screenWithColors();
 
   // Alt+C opens Convert, Down moves the selection, Esc closes it.
   t.keys("M-c");
@@ -151,12 +151,12 @@ TEST(EndToEnd, StoppedJobGivesTheTerminalBack) {
   kill(t.pid(), SIGKILL);
 }
 
-TEST(EndToEnd, TrueColourTerminalGetsTheVgaPalette) {
+TEST(EndToEnd, TrueColorTerminalGetsTheVgaPalette) {
   TmuxSession t;
   WriteConfig(t);
   ASSERT_TRUE(t.start(80, 25, "COLORTERM=truecolor"));
   ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
-  std::string screen = t.screenWithColours();
+  std::string screen = t.screenWithColors();
   // The desktop: light grey (AAAAAA) on blue (0000AA).
   EXPECT_TRUE(Has(screen, "38;2;170;170;170")) << screen;
   EXPECT_TRUE(Has(screen, "48;2;0;0;170")) << screen;

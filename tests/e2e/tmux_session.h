@@ -100,7 +100,7 @@ class TmuxSession {
   // The pane's text, one line per row.
   std::string screen() const { return Shell(tmux() + " capture-pane -p -t 0"); }
   // With colours, as escape sequences.
-  std::string screenWithColours() const { return Shell(tmux() + " capture-pane -p -e -t 0"); }
+  std::string screenWithColors() const { return Shell(tmux() + " capture-pane -p -e -t 0"); }
   // One of the pane's format variables (alternate_on, mouse_any_flag, ...).
   std::string paneFlag(const std::string& name) const {
     std::string v = Shell(tmux() + " display -p -t 0 " + Quote("#{" + name + "}"));

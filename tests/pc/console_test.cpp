@@ -29,7 +29,7 @@ struct Recorder {
   std::vector<int> numbers;
 };
 
-TEST(Console, ColourAttributes) {
+TEST(Console, ColorAttributes) {
   struct Case {
     int fg, bg, attribute;
   } cases[] = {

@@ -22,7 +22,7 @@ struct ScriptExhausted : std::runtime_error {
 class ScriptedDevice : public pc::Device {
  public:
   struct Options {
-    bool colour = true;
+    bool color = true;
     bool mouse = true;
     pc::LocalTime start{2026, 12, 23, 10, 0, 0, 0};
   };
@@ -59,7 +59,7 @@ class ScriptedDevice : public pc::Device {
   int waits() const { return waits_; }
 
   // pc::Device
-  bool colour() const override { return options_.colour; }
+  bool color() const override { return options_.color; }
   bool mouseDriver() const override { return options_.mouse; }
   void present(const pc::Video& video, const pc::Mouse& mouse) override;
   void pump(pc::InputSink& sink) override;

@@ -23,7 +23,7 @@ struct MiniCell {
 
 class MiniTerminal {
  public:
-  MiniTerminal(int columns, int rows, ColourMode mode)
+  MiniTerminal(int columns, int rows, ColorMode mode)
       : columns_(columns), rows_(rows), mode_(mode),
         cells_(static_cast<std::size_t>(columns * rows)) {}
 
@@ -140,7 +140,7 @@ class MiniTerminal {
       if (v == 0) {
         fg_ = bg_ = -1;
       } else if ((v == 38 || v == 48) && k + 4 < n.size() + 0 && n[k + 1] == 2) {
-        EXPECT_EQ(mode_, ColourMode::TrueColour);
+        EXPECT_EQ(mode_, ColorMode::TrueColor);
         std::uint32_t rgb = static_cast<std::uint32_t>(n[k + 2] << 16 | n[k + 3] << 8 | n[k + 4]);
         int pc = -1;
         for (int c = 0; c < 16; ++c) if (VgaRgb(c) == rgb) pc = c;
@@ -149,7 +149,7 @@ class MiniTerminal {
         k += 4;
       } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97) || (v >= 40 && v <= 47) ||
                  (v >= 100 && v <= 107)) {
-        EXPECT_EQ(mode_, ColourMode::Ansi16);
+        EXPECT_EQ(mode_, ColorMode::Ansi16);
         bool bright = v >= 90;
         int ansi = v % 10;
         int pc = 0;
@@ -163,7 +163,7 @@ class MiniTerminal {
   }
 
   int columns_, rows_;
-  ColourMode mode_;
+  ColorMode mode_;
   std::vector<MiniCell> cells_;
   int row_ = 0, column_ = 0;
   bool pendingWrap_ = false;

@@ -13,34 +13,34 @@ namespace {
 
 using testing::MiniTerminal;
 
-TEST(ColourEncoding, PcColoursAsAnsiAndVga) {
+TEST(ColorEncoding, PcColorsAsAnsiAndVga) {
   struct Case {
     int fg, bg;
     bool setFg, setBg;
-    ColourMode mode;
+    ColorMode mode;
     const char* expected;
   };
   const Case cases[] = {
-      {7, 1, true, true, ColourMode::Ansi16, "\x1b[37;44m"},    // white on blue
-      {4, 0, true, true, ColourMode::Ansi16, "\x1b[31;40m"},    // red on black
-      {6, 3, true, true, ColourMode::Ansi16, "\x1b[33;46m"},    // brown on cyan
-      {15, 9, true, true, ColourMode::Ansi16, "\x1b[97;104m"},  // bright white on bright blue
-      {12, 14, true, true, ColourMode::Ansi16, "\x1b[91;103m"},
-      {8, 0, true, false, ColourMode::Ansi16, "\x1b[90m"},
-      {0, 5, false, true, ColourMode::Ansi16, "\x1b[45m"},
-      {3, 0, false, false, ColourMode::Ansi16, ""},
-      {7, 1, true, true, ColourMode::TrueColour, "\x1b[38;2;170;170;170;48;2;0;0;170m"},
-      {6, 14, true, true, ColourMode::TrueColour, "\x1b[38;2;170;85;0;48;2;255;255;85m"},
-      {8, 0, true, false, ColourMode::TrueColour, "\x1b[38;2;85;85;85m"},
+      {7, 1, true, true, ColorMode::Ansi16, "\x1b[37;44m"},    // white on blue
+      {4, 0, true, true, ColorMode::Ansi16, "\x1b[31;40m"},    // red on black
+      {6, 3, true, true, ColorMode::Ansi16, "\x1b[33;46m"},    // brown on cyan
+      {15, 9, true, true, ColorMode::Ansi16, "\x1b[97;104m"},  // bright white on bright blue
+      {12, 14, true, true, ColorMode::Ansi16, "\x1b[91;103m"},
+      {8, 0, true, false, ColorMode::Ansi16, "\x1b[90m"},
+      {0, 5, false, true, ColorMode::Ansi16, "\x1b[45m"},
+      {3, 0, false, false, ColorMode::Ansi16, ""},
+      {7, 1, true, true, ColorMode::TrueColor, "\x1b[38;2;170;170;170;48;2;0;0;170m"},
+      {6, 14, true, true, ColorMode::TrueColor, "\x1b[38;2;170;85;0;48;2;255;255;85m"},
+      {8, 0, true, false, ColorMode::TrueColor, "\x1b[38;2;85;85;85m"},
   };
   for (const Case& c : cases) {
     std::string out;
-    AppendColour(out, c.fg, c.bg, c.setFg, c.setBg, c.mode);
+    AppendColor(out, c.fg, c.bg, c.setFg, c.setBg, c.mode);
     EXPECT_EQ(out, c.expected) << c.fg << " on " << c.bg;
   }
 }
 
-TEST(ColourEncoding, CursorShapes) {
+TEST(ColorEncoding, CursorShapes) {
   EXPECT_EQ(CursorStyle(6, 7), 3);
   EXPECT_EQ(CursorStyle(5, 7), 3);
   EXPECT_EQ(CursorStyle(1, 7), 1);
@@ -50,7 +50,7 @@ TEST(ColourEncoding, CursorShapes) {
 // A PC screen and a renderer drawing it into a mini terminal.
 class RendererTest : public ::testing::Test {
  protected:
-  explicit RendererTest(ColourMode mode = ColourMode::Ansi16, int rows = 25)
+  explicit RendererTest(ColorMode mode = ColorMode::Ansi16, int rows = 25)
       : renderer(mode), term(80, rows, mode), cells(pc::kPageCells, pc::MakeCell(' ', 0x07)) {
     renderer.setTerminalSize(80, rows);
     frame.cells = cells.data();
@@ -224,12 +224,12 @@ TEST_F(RendererTest, RandomChangesAlwaysEndAsTheFrame) {
   }
 }
 
-class TrueColourRenderer : public RendererTest {
+class TrueColorRenderer : public RendererTest {
  protected:
-  TrueColourRenderer() : RendererTest(ColourMode::TrueColour, 50) {}
+  TrueColorRenderer() : RendererTest(ColorMode::TrueColor, 50) {}
 };
 
-TEST_F(TrueColourRenderer, FullScreenOf50Lines) {
+TEST_F(TrueColorRenderer, FullScreenOf50Lines) {
   for (int r = 0; r < 50; ++r)
     for (int c = 0; c < 80; ++c) put(c, r, static_cast<char>('A' + (r + c) % 26), static_cast<std::uint8_t>(r * 5 + c));
   draw();

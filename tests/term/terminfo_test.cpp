@@ -5,12 +5,12 @@
 namespace quorbit::term {
 namespace {
 
-TEST(ColourTerminal, FromTheEntryOrForAnUnknownTerminalItsName) {
+TEST(ColorTerminal, FromTheEntryOrForAnUnknownTerminalItsName) {
   struct Case {
-    int colours;
+    int colors;
     const char* term;
     const char* colorterm;
-    bool colour;
+    bool color;
   };
   const Case cases[] = {
       {256, "xterm-256color", nullptr, true},
@@ -25,8 +25,8 @@ TEST(ColourTerminal, FromTheEntryOrForAnUnknownTerminalItsName) {
       {kNoTerminfoEntry, "vt220", nullptr, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ColourTerminal(c.colours, c.term, c.colorterm), c.colour)
-        << c.colours << " " << (c.term ? c.term : "(none)");
+    EXPECT_EQ(ColorTerminal(c.colors, c.term, c.colorterm), c.color)
+        << c.colors << " " << (c.term ? c.term : "(none)");
   }
 }
 

@@ -105,7 +105,7 @@ TEST_F(CalculatorTest, ShowsTheNumberInAllFourBases) {
   EXPECT_EQ(AttrAt(m.pc.video, kHexRow, kFieldColumn + 1), 0x17);
 }
 
-TEST_F(CalculatorTest, ColourRolesOfFieldsAndKeys) {
+TEST_F(CalculatorTest, ColorRolesOfFieldsAndKeys) {
   m.ctx.colors = {3, 0, 5, 6};  // text, background, window, cursor all told apart
   script().keys("9");
   EXPECT_EQ(Run(), Outcome::OutOfScript);

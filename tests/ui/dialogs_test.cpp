@@ -50,7 +50,7 @@ std::string Label(const ButtonRecord& b) { return std::string(b.label, sizeof b.
 TEST(ReadDialog, ReadsTheBlockBehindItsLabel) {
   Machine m;
   DefinitionReader reader(kLines);
-  ASSERT_TRUE(reader.Restore("ScanCodesDialog"));
+  ASSERT_TRUE(reader.restore("ScanCodesDialog"));
   DialogRead d = Read(m, reader);
   EXPECT_EQ(d.title, "Scan Codes");
   EXPECT_EQ(d.width, 41);
@@ -75,7 +75,7 @@ TEST(ReadDialog, ReadsTheBlockBehindItsLabel) {
 TEST(ReadDialog, KeepsSpacesInsideQuotesAndItemsAcrossLines) {
   Machine m;
   DefinitionReader reader(kLines);
-  ASSERT_TRUE(reader.Restore("OptionsDialog"));
+  ASSERT_TRUE(reader.restore("OptionsDialog"));
   DialogRead d = Read(m, reader);
   ASSERT_EQ(d.buttons.size(), 4u);
   EXPECT_EQ(TrimField(Label(d.buttons[1])), "HE&X    ");
@@ -85,9 +85,9 @@ TEST(ReadDialog, KeepsSpacesInsideQuotesAndItemsAcrossLines) {
   EXPECT_EQ(d.buttons[3].height, 1);
   std::string text;
   int value = 0;
-  ASSERT_TRUE(reader.ReadText(text));
+  ASSERT_TRUE(reader.readText(text));
   EXPECT_EQ(text, "after");
-  ASSERT_TRUE(reader.ReadInteger(value));
+  ASSERT_TRUE(reader.readInteger(value));
   EXPECT_EQ(value, 7);
   EXPECT_TRUE(reader.atEnd());
 }
@@ -111,7 +111,7 @@ TEST(ButtonRecord, LabelIsFollowedByNulThenSpaces) {
 
 int ErrorOf(Machine& m, std::string_view lines) {
   DefinitionReader reader(lines);
-  reader.Restore("D");
+  reader.restore("D");
   try {
     Read(m, reader);
   } catch (const pc::PcError& e) {

@@ -123,7 +123,7 @@ TEST_F(EventsTest, ReadMouseGivesOneBasedCells) {
 }
 
 TEST_F(EventsTest, WithoutAMouseDriverTheMouseStateStaysAsItWas) {
-  Machine bare({.colour = true, .mouse = false});
+  Machine bare({.color = true, .mouse = false});
   bare.ctx.screenLines = 25;
   bare.ctx.mousePresent = false;
   bare.ctx.mouseColumn = 5;

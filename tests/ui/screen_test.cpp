@@ -41,7 +41,7 @@ class ScreenTest : public ::testing::Test {
 
 TEST_F(ScreenTest, VideoSegmentFollowsTheBiosMode) {
   EXPECT_EQ(VideoSegment(m.ctx), 0xB800);
-  Machine mono({.colour = false});
+  Machine mono({.color = false});
   EXPECT_EQ(VideoSegment(mono.ctx), 0xB000);
 }
 
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShadowCase{"corner", 61, 20, 16, 3, true, false}),
     [](const ::testing::TestParamInfo<ShadowCase>& p) { return std::string(p.param.name); });
 
-TEST_F(ScreenTest, ShadowLeavesTheCallersColour) {
+TEST_F(ScreenTest, ShadowLeavesTheCallersColor) {
   FillPattern();
   m.pc.console.setColor(1, 7);
   DrawShadow(m.ctx, 10, 5, 8, 3);

@@ -233,7 +233,7 @@ TEST_F(WindowsTest, ActivatingTheLowerOfTwoOverlappingWindowsRedrawsIt) {
   EXPECT_EQ(CharAt(video(), 17, 40), 0xC4);
 }
 
-TEST_F(WindowsTest, ActivatingAWindowNothingOverlapsOnlyRecoloursTitles) {
+TEST_F(WindowsTest, ActivatingAWindowNothingOverlapsOnlyRecolorsTitles) {
   ASSERT_EQ(Open(1, "Left", 2, 3, 20, 8, 0), 1);
   ASSERT_EQ(Open(2, "Right", 40, 3, 20, 8, 0), 2);
   ASSERT_EQ(m.run([&] {

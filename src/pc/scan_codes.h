@@ -1,0 +1,14 @@
+#pragma once
+// The extended scan codes of the keyboard BIOS: what follows the NUL of a key
+// that has no character.
+namespace quorbit::pc {
+
+inline constexpr int kScanShiftTab = 15;
+inline constexpr int kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63;
+inline constexpr int kScanF6 = 64, kScanF7 = 65, kScanF8 = 66, kScanF9 = 67, kScanF10 = 68;
+inline constexpr int kScanHome = 71, kScanUp = 72, kScanPageUp = 73, kScanLeft = 75;
+inline constexpr int kScanRight = 77, kScanEnd = 79, kScanDown = 80, kScanPageDown = 81;
+inline constexpr int kScanInsert = 82, kScanDelete = 83;
+inline constexpr int kScanCtrlLeft = 115, kScanCtrlRight = 116;
+
+}  // namespace quorbit::pc
