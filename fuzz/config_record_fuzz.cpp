@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
     std::fclose(f);
   }
-  quorbit::testing::ScriptedDevice device;
+  quorbit::test::ScriptedDevice device;
   // Yes to an installation, a key for each message, then F2 and Yes.
   device.key('y').key(13).key(13).scan(60).key('y');
   quorbit::pc::Pc pc(device);
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();  // the program never returns
   } catch (const quorbit::pc::ProgramEnd& end) {
     if (end.exitCode != 0) std::abort();
-  } catch (const quorbit::testing::ScriptExhausted&) {
+  } catch (const quorbit::test::ScriptExhausted&) {
     // Still waiting at the desktop: an odd record that works is fine too.
   }
   // Every way out closes the files.

@@ -10,14 +10,14 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::CharAt;
-using testing::ConfigBytes;
-using testing::Machine;
-using testing::Outcome;
-using testing::RowText;
-using testing::ScreenDump;
-using testing::WorkDir;
+using test::AttrAt;
+using test::CharAt;
+using test::ConfigBytes;
+using test::Machine;
+using test::Outcome;
+using test::RowText;
+using test::ScreenDump;
+using test::WorkDir;
 
 // Text white (7) on blue (1), windows cyan (3), cursor red (4): the window
 // colour differs from the background so that mix-ups show.

@@ -22,13 +22,13 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::ConfigBytes;
-using testing::Machine;
-using testing::Outcome;
-using testing::RowText;
-using testing::ScreenDump;
-using testing::WorkDir;
+using test::AttrAt;
+using test::ConfigBytes;
+using test::Machine;
+using test::Outcome;
+using test::RowText;
+using test::ScreenDump;
+using test::WorkDir;
 
 // A machine on the desktop's state: defaults, the menus read.
 struct Desk {

@@ -16,11 +16,11 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::Machine;
-using testing::Outcome;
-using testing::RowText;
-using testing::ScreenDump;
+using test::AttrAt;
+using test::Machine;
+using test::Outcome;
+using test::RowText;
+using test::ScreenDump;
 
 const std::string kBlank(80, ' ');
 

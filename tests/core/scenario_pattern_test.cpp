@@ -11,10 +11,10 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::Machine;
-using testing::Outcome;
-using testing::RowText;
+using test::AttrAt;
+using test::Machine;
+using test::Outcome;
+using test::RowText;
 
 // A small program loop: the clock in the top right corner kept current,
 // typed characters echoed on row 3, extended keys shown by their scan code

@@ -16,15 +16,15 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::CharAt;
-using testing::ConfigBytes;
-using testing::Machine;
-using testing::Outcome;
-using testing::RowText;
-using testing::ScreenDump;
-using testing::ScriptedDevice;
-using testing::WorkDir;
+using test::AttrAt;
+using test::CharAt;
+using test::ConfigBytes;
+using test::Machine;
+using test::Outcome;
+using test::RowText;
+using test::ScreenDump;
+using test::ScriptedDevice;
+using test::WorkDir;
 
 const std::vector<std::uint8_t> kDefaultTail = {0x19, 0, 7, 0, 1, 0, 1, 0, 4, 0};
 

@@ -12,10 +12,10 @@
 namespace quorbit::pc {
 namespace {
 
-using testing::AttrAt;
-using testing::CharAt;
-using testing::Machine;
-using testing::RowText;
+using test::AttrAt;
+using test::CharAt;
+using test::Machine;
+using test::RowText;
 
 // Records every error the console raises and answers Ignore, so a test can
 // see both the error and that the call changed nothing.

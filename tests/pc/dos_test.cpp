@@ -21,8 +21,8 @@
 namespace quorbit::pc {
 namespace {
 
-using testing::Machine;
-using testing::Outcome;
+using test::Machine;
+using test::Outcome;
 
 // A fresh directory with a machine whose error path records each error and
 // answers from a list (End once the list is used up).

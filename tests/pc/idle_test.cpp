@@ -9,8 +9,8 @@
 namespace quorbit::pc {
 namespace {
 
-using testing::Machine;
-using testing::Outcome;
+using test::Machine;
+using test::Outcome;
 
 TEST(IdleTest, AnIdleKeyLoopSleepsUntilTheNextSecondAndSeesEveryKeyInOrder) {
   Machine m;

@@ -9,8 +9,8 @@
 namespace quorbit::pc {
 namespace {
 
-using testing::Machine;
-using testing::Outcome;
+using test::Machine;
+using test::Outcome;
 
 TEST(Keyboard, ReadGivesWhatInkeyGives) {
   Machine m;
@@ -62,7 +62,7 @@ TEST(Clock, TimeDateAndTicksFollowTheDevice) {
 }
 
 TEST(Clock, MidnightStartsANewDay) {
-  testing::ScriptedDevice::Options options;
+  test::ScriptedDevice::Options options;
   options.start = {2026, 12, 31, 23, 59, 59, 500};
   Machine m(options);
   m.device.elapse(1000).key(' ');

@@ -8,8 +8,8 @@
 namespace quorbit::pc {
 namespace {
 
-using testing::Machine;
-using testing::Outcome;
+using test::Machine;
+using test::Outcome;
 
 // Polls the driver, as the program's loops do, until the script has been
 // played.
@@ -103,7 +103,7 @@ TEST(Mouse, SettingsReachTheDriver) {
 }
 
 TEST(Mouse, WithoutADriverEverythingDoesNothing) {
-  testing::ScriptedDevice::Options options;
+  test::ScriptedDevice::Options options;
   options.mouse = false;
   Machine m(options);
   Mouse& mouse = m.pc.mouse;

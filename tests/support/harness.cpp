@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quorbit::testing {
+namespace quorbit::test {
 
 std::string ToString(Outcome outcome) {
   switch (outcome) {
@@ -34,4 +34,4 @@ Outcome Machine::run(const std::function<void()>& code) {
   }
 }
 
-}  // namespace quorbit::testing
+}  // namespace quorbit::test

@@ -11,7 +11,7 @@
 #include "pc/pc.h"
 #include "support/scripted_device.h"
 
-namespace quorbit::testing {
+namespace quorbit::test {
 
 enum class Outcome {
   Returned,  // the code returned
@@ -32,4 +32,4 @@ struct Machine {
   Outcome run(const std::function<void()>& code);
 };
 
-}  // namespace quorbit::testing
+}  // namespace quorbit::test

@@ -1,6 +1,6 @@
 #include "support/screen_reader.h"
 
-namespace quorbit::testing {
+namespace quorbit::test {
 
 std::string RowText(const pc::Video& video, int row, int from, int to) {
   std::string text;
@@ -28,4 +28,4 @@ std::string ScreenDump(const pc::Video& video) {
   return dump;
 }
 
-}  // namespace quorbit::testing
+}  // namespace quorbit::test

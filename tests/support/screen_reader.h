@@ -6,7 +6,7 @@
 
 #include "pc/video.h"
 
-namespace quorbit::testing {
+namespace quorbit::test {
 
 // Columns from..to (inclusive) of a row of page 0.
 std::string RowText(const pc::Video& video, int row, int from = 1, int to = 80);
@@ -15,4 +15,4 @@ std::uint8_t AttrAt(const pc::Video& video, int row, int column);
 // The whole page as lines joined by '\n', for failure messages.
 std::string ScreenDump(const pc::Video& video);
 
-}  // namespace quorbit::testing
+}  // namespace quorbit::test

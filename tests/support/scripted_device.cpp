@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-namespace quorbit::testing {
+namespace quorbit::test {
 
 namespace {
 // Scan codes of the letter keys on a US keyboard, for Alt + letter.
@@ -176,4 +176,4 @@ int ScriptedDevice::runCommand(const std::string& commandLine) {
   return status_;
 }
 
-}  // namespace quorbit::testing
+}  // namespace quorbit::test

@@ -12,7 +12,7 @@
 
 #include "pc/device.h"
 
-namespace quorbit::testing {
+namespace quorbit::test {
 
 // Thrown when the program waits for input after the script ran out.
 struct ScriptExhausted : std::runtime_error {
@@ -83,4 +83,4 @@ class ScriptedDevice : public pc::Device {
   int beeps_ = 0, presents_ = 0, waits_ = 0;
 };
 
-}  // namespace quorbit::testing
+}  // namespace quorbit::test

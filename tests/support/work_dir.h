@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quorbit::testing {
+namespace quorbit::test {
 
 class WorkDir {
  public:
@@ -62,4 +62,4 @@ inline std::vector<std::uint8_t> ConfigBytes(int lines, int t = 7, int b = 1, in
   return bytes;
 }
 
-}  // namespace quorbit::testing
+}  // namespace quorbit::test

@@ -13,7 +13,7 @@
 
 #include "term/renderer.h"
 
-namespace quorbit::term::testing {
+namespace quorbit::term::test {
 
 struct MiniCell {
   char32_t ch = U' ';
@@ -172,4 +172,4 @@ class MiniTerminal {
   int cursorStyle_ = 0;
 };
 
-}  // namespace quorbit::term::testing
+}  // namespace quorbit::term::test

@@ -11,7 +11,7 @@
 namespace quorbit::term {
 namespace {
 
-using testing::MiniTerminal;
+using test::MiniTerminal;
 
 TEST(ColorEncoding, PcColorsAsAnsiAndVga) {
   struct Case {
@@ -73,7 +73,7 @@ class RendererTest : public ::testing::Test {
         if (frame.mouseShown && r == frame.mouseRow && c == frame.mouseColumn) {
           cell = static_cast<std::uint16_t>((cell & frame.mouseScreenMask) ^ frame.mouseCursorMask);
         }
-        testing::MiniCell want{Cp437ToUnicode(pc::CellChar(cell)), pc::CellAttr(cell) & 15,
+        test::MiniCell want{Cp437ToUnicode(pc::CellChar(cell)), pc::CellAttr(cell) & 15,
                                pc::CellAttr(cell) >> 4};
         ASSERT_EQ(term.at(r, c), want) << "row " << r << " column " << c;
       }

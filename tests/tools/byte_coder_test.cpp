@@ -13,15 +13,15 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::Cells;
-using testing::CharAt;
-using testing::FirstDifference;
-using testing::Machine;
-using testing::Outcome;
-using testing::RowText;
-using testing::ScreenDump;
-using testing::ScriptedDevice;
+using test::AttrAt;
+using test::Cells;
+using test::CharAt;
+using test::FirstDifference;
+using test::Machine;
+using test::Outcome;
+using test::RowText;
+using test::ScreenDump;
+using test::ScriptedDevice;
 
 constexpr int kRight = 1;
 constexpr int kPatternRow = 13, kPatternColumn = 28;
@@ -46,7 +46,7 @@ class ByteCoderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m.useDefaults();
-    testing::PaintBackdrop(m);
+    test::PaintBackdrop(m);
     before = Cells(m);
   }
   ScriptedDevice& script() { return m.device; }
@@ -205,7 +205,7 @@ TEST_F(ByteCoderTest, LowerCaseQAsks) {
   EXPECT_NE(question.find("Exit Byte Coder?"), std::string::npos) << ScreenDump(m.pc.video);
 }
 
-using testing::ExitCase;  // its answer follows the key "1"
+using test::ExitCase;  // its answer follows the key "1"
 
 class ByteCoderExit : public ByteCoderTest, public ::testing::WithParamInterface<ExitCase> {};
 

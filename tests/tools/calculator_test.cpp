@@ -13,15 +13,15 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::Cells;
-using testing::CharAt;
-using testing::FirstDifference;
-using testing::Machine;
-using testing::Outcome;
-using testing::RowText;
-using testing::ScreenDump;
-using testing::ScriptedDevice;
+using test::AttrAt;
+using test::Cells;
+using test::CharAt;
+using test::FirstDifference;
+using test::Machine;
+using test::Outcome;
+using test::RowText;
+using test::ScreenDump;
+using test::ScriptedDevice;
 
 constexpr int kRight = 1;  // the right mouse button
 
@@ -35,7 +35,7 @@ class CalculatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m.useDefaults();
-    testing::PaintBackdrop(m);
+    test::PaintBackdrop(m);
     before = Cells(m);
   }
   ScriptedDevice& script() { return m.device; }
@@ -266,7 +266,7 @@ TEST_F(CalculatorTest, ClickOnKeyNClearsAndQAsks) {
   EXPECT_NE(question.find("Exit Calculator ?"), std::string::npos) << ScreenDump(m.pc.video);
 }
 
-using testing::ExitCase;  // its answer follows the keys "12"
+using test::ExitCase;  // its answer follows the keys "12"
 
 class CalculatorExit : public CalculatorTest, public ::testing::WithParamInterface<ExitCase> {};
 

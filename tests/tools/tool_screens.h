@@ -10,7 +10,7 @@
 #include "support/harness.h"
 #include "support/screen_reader.h"
 
-namespace quorbit::testing {
+namespace quorbit::test {
 
 // A desktop-like screen in which every cell differs from its neighbours in
 // character and attribute, so that a cell restored from the wrong place shows.
@@ -46,4 +46,4 @@ struct ExitCase {
 };
 inline void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
-}  // namespace quorbit::testing
+}  // namespace quorbit::test

@@ -12,12 +12,12 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::CharAt;
-using testing::Machine;
-using testing::Outcome;
-using testing::RowText;
-using testing::ScreenDump;
+using test::AttrAt;
+using test::CharAt;
+using test::Machine;
+using test::Outcome;
+using test::RowText;
+using test::ScreenDump;
 
 // Colours 7, 1, 1, 4: boxes are reversed, attribute T x 16 + B; the hot
 // colour of their labels is B + 8 on T.
@@ -79,11 +79,11 @@ TEST_F(BoxesTest, ShowMessageCentredWaitsAndRestores) {
 }
 
 TEST_F(BoxesTest, ShowMessageEndsOnAKeyAScanOrAButton) {
-  const std::function<void(testing::ScriptedDevice&)> inputs[] = {
-      [](testing::ScriptedDevice& d) { d.key('\r'); },
-      [](testing::ScriptedDevice& d) { d.scan(59); },
-      [](testing::ScriptedDevice& d) { d.click(5, 5, 1); },
-      [](testing::ScriptedDevice& d) { d.press(0).elapse(500).release(0); },
+  const std::function<void(test::ScriptedDevice&)> inputs[] = {
+      [](test::ScriptedDevice& d) { d.key('\r'); },
+      [](test::ScriptedDevice& d) { d.scan(59); },
+      [](test::ScriptedDevice& d) { d.click(5, 5, 1); },
+      [](test::ScriptedDevice& d) { d.press(0).elapse(500).release(0); },
   };
   for (const auto& input : inputs) {
     Machine mm;
@@ -207,7 +207,7 @@ TEST_F(QuitQuestionTest, BoxGeometry) {
 TEST_F(QuitQuestionTest, Keys) {
   struct Case {
     const char* name;
-    std::function<void(testing::ScriptedDevice&)> input;
+    std::function<void(test::ScriptedDevice&)> input;
     int focus;
     int result, focusAfter, beeps;
   };
@@ -356,7 +356,7 @@ struct EditCase {
   const char* name;
   const char* text;
   int cursor;
-  std::function<void(testing::ScriptedDevice&)> input;
+  std::function<void(test::ScriptedDevice&)> input;
   const char* want;
   int cursorAfter;
   std::string endKey;  // lastKey when editing ended

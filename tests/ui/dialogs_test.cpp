@@ -14,10 +14,10 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::CharAt;
-using testing::Machine;
-using testing::RowText;
+using test::AttrAt;
+using test::CharAt;
+using test::Machine;
+using test::RowText;
 
 constexpr std::string_view kLines =
     "ScanCodesDialog:\n"

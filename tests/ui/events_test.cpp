@@ -18,11 +18,11 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::Machine;
-using testing::Outcome;
-using testing::RowText;
-using testing::ScreenDump;
+using test::AttrAt;
+using test::Machine;
+using test::Outcome;
+using test::RowText;
+using test::ScreenDump;
 
 // Time for the program to take in the last input and come to rest.
 constexpr int kSettle = 10000;
@@ -52,7 +52,7 @@ class EventsTest : public ::testing::Test {
     return m.run(code);
   }
 
-  testing::WorkDir dir;  // empty: no help document is found
+  test::WorkDir dir;  // empty: no help document is found
   Machine m;
 };
 

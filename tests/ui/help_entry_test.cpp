@@ -17,8 +17,8 @@
 namespace quorbit {
 namespace {
 
-using testing::Machine;
-using testing::Outcome;
+using test::Machine;
+using test::Outcome;
 
 class HelpEntryTest : public ::testing::Test {
  protected:
@@ -62,7 +62,7 @@ class HelpEntryTest : public ::testing::Test {
     trapped.clear();
   }
 
-  testing::WorkDir dir_;
+  test::WorkDir dir_;
   Machine m;
   std::vector<int> trapped;
   std::vector<std::uint16_t> screen;

@@ -13,12 +13,12 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::CharAt;
-using testing::Machine;
-using testing::Outcome;
-using testing::RowText;
-using testing::ScreenDump;
+using test::AttrAt;
+using test::CharAt;
+using test::Machine;
+using test::Outcome;
+using test::RowText;
+using test::ScreenDump;
 
 // Colours 7, 1, 1, 4: the bars T on B, an open title B on T, hot letters
 // T + 8 on B, the selected item B on C.

@@ -11,11 +11,11 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::CharAt;
-using testing::Machine;
-using testing::RowText;
-using testing::ScreenDump;
+using test::AttrAt;
+using test::CharAt;
+using test::Machine;
+using test::RowText;
+using test::ScreenDump;
 
 class ScreenTest : public ::testing::Test {
  protected:

@@ -12,12 +12,12 @@
 namespace quorbit {
 namespace {
 
-using testing::AttrAt;
-using testing::CharAt;
-using testing::Machine;
-using testing::Outcome;
-using testing::RowText;
-using testing::ScreenDump;
+using test::AttrAt;
+using test::CharAt;
+using test::Machine;
+using test::Outcome;
+using test::RowText;
+using test::ScreenDump;
 
 constexpr int kModal = 512;
 // With the colours 7, 1, 1, 4: frame W x 16 + T, titles T + 8 or T on W.
