@@ -4,6 +4,7 @@
 // moves the menu selection, a lone Esc, peak resident memory.
 //
 // bench_terminal [binary]   (default: the binary this tree builds)
+// BENCH_TERM=xterm, BENCH_COLORTERM=truecolor: another terminal, another colour mode.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -112,8 +113,13 @@ int main(int argc, char** argv) {
   p.pid = forkpty(&p.master, nullptr, nullptr, &ws);
   if (p.pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("COLORTERM");
+    // The terminal the program is told it runs in; BENCH_TERM and
+    // BENCH_COLORTERM choose another (and with it the colour mode).
+    const char* term = getenv("BENCH_TERM");
+    const char* colorterm = getenv("BENCH_COLORTERM");
+    setenv("TERM", term ? term : "xterm-256color", 1);
+    if (colorterm) setenv("COLORTERM", colorterm, 1);
+    else unsetenv("COLORTERM");
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

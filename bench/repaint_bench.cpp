@@ -61,13 +61,13 @@ void Measure(const char* name, const std::vector<std::uint16_t>& cells, ColorMod
   }
   std::sort(times.begin(), times.end());
   std::printf("full repaint 80x50 %-8s %-10s %7zu bytes  median %7.1f us\n", name,
-              mode == ColorMode::Ansi16 ? "ansi16" : "truecolour", bytes, times[times.size() / 2]);
+              mode == ColorMode::Ansi16 ? "ansi16" : mode == ColorMode::Palette256 ? "palette256" : "truecolor", bytes, times[times.size() / 2]);
 }
 
 }  // namespace
 
 int main() {
-  for (ColorMode mode : {ColorMode::Ansi16, ColorMode::TrueColor}) {
+  for (ColorMode mode : {ColorMode::Ansi16, ColorMode::Palette256, ColorMode::TrueColor}) {
     Measure("desktop", Desktop(), mode);
     Measure("random", Random(), mode);
   }

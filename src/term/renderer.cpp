@@ -1,8 +1,12 @@
 #include "term/renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
 
 #include "term/cp437.h"
+#include "term/terminfo.h"
 
 namespace quorbit::term {
 
@@ -16,6 +20,33 @@ constexpr std::uint32_t kVga[16] = {
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
+// The six levels of each channel in the colour cube.
+constexpr int kCubeLevel[6] = {0, 95, 135, 175, 215, 255};
+
+std::uint32_t Rgb(int r, int g, int b) {
+  return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+         static_cast<std::uint32_t>(b);
+}
+
+long Distance(std::uint32_t a, std::uint32_t b) {
+  long d = 0;
+  for (int shift : {16, 8, 0}) {
+    const long c = static_cast<long>((a >> shift) & 0xFF) - static_cast<long>((b >> shift) & 0xFF);
+    d += c * c;
+  }
+  return d;
+}
+
+// Worked out once: the palette entry of each PC colour.
+const std::array<int, 16>& PcTo256() {
+  static const std::array<int, 16> table = [] {
+    std::array<int, 16> t{};
+    for (int k = 0; k < 16; ++k) t[k] = Nearest256(kVga[k]);
+    return t;
+  }();
+  return table;
+}
+
 // CSI n <final>, with n left out where it is 1.
 void AppendCsiCount(std::string& out, int n, char final) {
   out += "\x1b[";
@@ -24,6 +55,11 @@ void AppendCsiCount(std::string& out, int n, char final) {
 }
 
 void AppendColorPart(std::string& out, int color, bool background, ColorMode mode) {
+  if (mode == ColorMode::Palette256) {
+    out += background ? "48;5;" : "38;5;";
+    AppendNumber(out, PcTo256()[color & 15]);
+    return;
+  }
   if (mode == ColorMode::TrueColor) {
     std::uint32_t rgb = kVga[color & 15];
     out += background ? "48;2;" : "38;2;";
@@ -43,6 +79,41 @@ void AppendColorPart(std::string& out, int color, bool background, ColorMode mod
 int AnsiIndex(int pcColor) { return kAnsiOrder[pcColor & 7]; }
 
 std::uint32_t VgaRgb(int pcColor) { return kVga[pcColor & 15]; }
+
+std::uint32_t Palette256Rgb(int index) {
+  if (index < 16 || index > 255) return 0;
+  if (index >= 232) {
+    const int grey = 8 + 10 * (index - 232);
+    return Rgb(grey, grey, grey);
+  }
+  const int cube = index - 16;
+  return Rgb(kCubeLevel[cube / 36], kCubeLevel[cube / 6 % 6], kCubeLevel[cube % 6]);
+}
+
+int Nearest256(std::uint32_t rgb) {
+  int best = 16;
+  long bestDistance = Distance(rgb, Palette256Rgb(16));
+  for (int i = 17; i < 256; ++i) {
+    const long d = Distance(rgb, Palette256Rgb(i));
+    if (d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+int Palette256Index(int pcColor) { return PcTo256()[pcColor & 15]; }
+
+ColorMode ChooseColorMode(int terminfoColors, const char* term, const char* colorterm) {
+  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+    return ColorMode::TrueColor;
+  // A terminal without an entry here (a remote TERM) still names its colours.
+  if (terminfoColors == kNoTerminfoEntry && term &&
+      std::string_view(term).find("256color") != std::string_view::npos)
+    return ColorMode::Palette256;
+  return terminfoColors >= 256 ? ColorMode::Palette256 : ColorMode::Ansi16;
+}
 
 void AppendColor(std::string& out, int foreground, int background, bool setForeground,
                   bool setBackground, ColorMode mode) {

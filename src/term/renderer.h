@@ -12,7 +12,8 @@ namespace quorbit::term {
 
 enum class ColorMode {
   Ansi16,      // the 16 ANSI colours, PC order mapped to ANSI order
-  TrueColor,  // the exact VGA palette as 24-bit colours
+  Palette256,  // the VGA palette through the nearest colours of the 256-colour cube and greys
+  TrueColor,   // the exact VGA palette as 24-bit colours
 };
 
 // What one frame shows.
@@ -37,6 +38,20 @@ void AppendColor(std::string& out, int foreground, int background, bool setForeg
 int AnsiIndex(int pcColor);
 // 0xRRGGBB of PC colour k (0-15) in the VGA palette.
 std::uint32_t VgaRgb(int pcColor);
+// 0xRRGGBB of entry 16-255 of the 256-colour palette (the 6 x 6 x 6 cube,
+// then the 24 greys), as xterm and the terminals after it define them.
+std::uint32_t Palette256Rgb(int index);
+// The entry of 16-255 nearest to rgb (the least squared distance; the lower
+// entry on a tie). The first 16 entries are left out: they are the user's
+// theme, not fixed colours.
+int Nearest256(std::uint32_t rgb);
+// Entry of the 256-colour palette that shows PC colour k (0-15).
+int Palette256Index(int pcColor);
+// The mode for a terminal whose terminfo entry declares terminfoColors
+// (kNoTerminfoEntry from terminfo.h when there is none; then TERM's name
+// tells), and that says COLORTERM: 24-bit where COLORTERM asks for it, 256
+// colours where the terminal has them, otherwise the 16 ANSI colours.
+ColorMode ChooseColorMode(int terminfoColors, const char* term, const char* colorterm);
 
 // The DECSCUSR shape for a BIOS cursor shape: 1 blinking block, 3 blinking
 // underline.

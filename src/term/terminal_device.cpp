@@ -23,14 +23,6 @@ namespace quorbit::term {
 
 namespace {
 
-ColorMode ColorModeFromEnvironment() {
-  const char* c = std::getenv("COLORTERM");
-  if (c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0)) {
-    return ColorMode::TrueColor;
-  }
-  return ColorMode::Ansi16;
-}
-
 bool BlankChar(std::uint8_t c) { return c == 0 || c == ' ' || c == 0xFF; }
 
 // DOS's "pause": the command interpreter of this platform has none of its own.
@@ -44,6 +36,14 @@ bool IsPause(const std::string& line) {
 }
 
 constexpr int kKey = 0, kFlags = 1, kMove = 2, kButton = 3;
+
+// How long a terminal that was asked to grow may take before the notice shows.
+constexpr std::int64_t kResizeWaitMs = 200;
+
+// The xterm window-manipulation request for a text area of the given size.
+std::string WindowSizeRequest(TerminalSize size) {
+  return "\x1b[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
+}
 
 }  // namespace
 
@@ -101,8 +101,9 @@ class TerminalDevice::Early : public pc::InputSink {
 TerminalDevice::TerminalDevice(Terminal& terminal)
     : terminal_(terminal),
       decoder_(KeyTable::FromTerminfo()),
-      renderer_(ColorModeFromEnvironment()),
-      color_(ColorTerminal(TerminfoColors(terminal.fd()), std::getenv("TERM"), std::getenv("COLORTERM"))),
+      terminfoColors_(TerminfoColors(terminal.fd())),
+      renderer_(ChooseColorMode(terminfoColors_, std::getenv("TERM"), std::getenv("COLORTERM"))),
+      color_(ColorTerminal(terminfoColors_, std::getenv("TERM"), std::getenv("COLORTERM"))),
       presented_(pc::kPageCells, pc::MakeCell(' ', 0x07)) {}
 
 void TerminalDevice::start() {
@@ -151,7 +152,39 @@ std::string EndMessage(const pc::Video& video, const std::vector<std::uint16_t>&
 
 void TerminalDevice::end(const pc::Video& video) {
   if (!terminal_.entered()) return;
+  // The window goes back to the size it had, unless the user has sized it
+  // since.
+  if (resizedByUs_) {
+    const TerminalSize now = terminal_.size();
+    if (now.columns == grantedSize_.columns && now.rows == grantedSize_.rows)
+      terminal_.write(WindowSizeRequest(beforeAsking_));
+  }
   terminal_.leave(EndMessage(video, presented_, presentedRows_));
+}
+
+void TerminalDevice::askToFit(int rows) {
+  const TerminalSize size = terminal_.size();
+  if (size.columns >= pc::kColumns && size.rows >= rows) return;
+  const TerminalSize wanted{std::max(size.columns, pc::kColumns), std::max(size.rows, rows)};
+  if (wanted.columns <= asked_.columns && wanted.rows <= asked_.rows) return;  // asked already
+  if (asked_.columns == 0) beforeAsking_ = size;
+  asked_ = {std::max(asked_.columns, wanted.columns), std::max(asked_.rows, wanted.rows)};
+  terminal_.write(WindowSizeRequest(asked_));
+  // A terminal that honours the request answers with SIGWINCH at once; one
+  // that does not says nothing, and the notice follows after this wait.
+  // Keys typed meanwhile stay in the terminal's queue.
+  struct pollfd p = {terminal_.resizeFd(), POLLIN, 0};
+  const std::int64_t end = monotonicMs() + kResizeWaitMs;
+  for (std::int64_t now = monotonicMs(); now < end && terminal_.resizeFd() >= 0; now = monotonicMs()) {
+    const int r = ::poll(&p, 1, static_cast<int>(end - now));
+    if (r < 0 && errno == EINTR) continue;
+    break;
+  }
+  const TerminalSize after = terminal_.size();
+  if (after.columns != size.columns || after.rows != size.rows) {
+    resizedByUs_ = true;
+    grantedSize_ = after;
+  }
 }
 
 void TerminalDevice::draw() {
@@ -180,6 +213,7 @@ void TerminalDevice::draw() {
 void TerminalDevice::present(const pc::Video& video, const pc::Mouse& mouse) {
   video_ = &video;
   mouse_ = &mouse;
+  if (terminal_.entered()) askToFit(video.lines());
   checkResize();
   draw();
   presentedRows_ = video.lines();

@@ -52,10 +52,14 @@ class TerminalDevice : public pc::Device {
   // Reads and decodes what the terminal sent; false when it is gone.
   bool readInput(pc::InputSink& sink);
   void checkResize();
+  // At the first screen the terminal is too small for, asks it once to grow
+  // to fit and gives it a moment to do so.
+  void askToFit(int rows);
   void draw();
 
   Terminal& terminal_;
   KeyDecoder decoder_;
+  int terminfoColors_;
   Renderer renderer_;
   bool color_ = false;
   bool pointerKnown_ = false;
@@ -71,6 +75,12 @@ class TerminalDevice : public pc::Device {
   };
   std::vector<EarlyEvent> early_;
   std::string out_;
+  // The window-size request: the largest size asked for so far, the size
+  // the terminal had before, and the size it took on the request.
+  TerminalSize asked_{0, 0};
+  TerminalSize beforeAsking_{0, 0};
+  TerminalSize grantedSize_{0, 0};
+  bool resizedByUs_ = false;
 };
 
 }  // namespace quorbit::term

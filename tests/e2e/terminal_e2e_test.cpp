@@ -3,6 +3,8 @@
 #include <signal.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "tmux_session.h"
 
@@ -71,10 +73,9 @@ TEST(EndToEnd, FirstStartInstallsThenMenusByKeyboardAndMouseThenQuit) {
 
   t.keys("Space");
   ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
-  // White on blue: ANSI 37 on 44.
-  EXPECT_TRUE(Has(t.screenWithColors(), "\x1b[37m\x1b[44m") ||
-              Has(t.screenWithColors(), "\x1b[37;44m"))
-      << t.screenWithColors();
+  // White on blue, in tmux's 256 colours: grey 248 on blue 19.
+  EXPECT_TRUE(Has(t.screenWithColors(), "38;5;248")) << t.screenWithColors();
+  EXPECT_TRUE(Has(t.screenWithColors(), "48;5;19")) << t.screenWithColors();
 
   // Alt+C opens Convert, Down moves the selection, Esc closes it.
   t.keys("M-c");
@@ -151,17 +152,40 @@ TEST(EndToEnd, StoppedJobGivesTheTerminalBack) {
   kill(t.pid(), SIGKILL);
 }
 
-TEST(EndToEnd, TrueColorTerminalGetsTheVgaPalette) {
+// The desktop's white on blue and the menu bar's clock in each colour mode
+// the terminal can have.
+struct ColorCase {
+  const char* name;
+  const char* env;
+  std::vector<std::string> present, absent;
+};
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
+
+class ColorModes : public ::testing::TestWithParam<ColorCase> {};
+
+TEST_P(ColorModes, TheDesktopIsDrawnInTheTerminalsColors) {
+  const ColorCase& c = GetParam();
   TmuxSession t;
   WriteConfig(t);
-  ASSERT_TRUE(t.start(80, 25, "COLORTERM=truecolor"));
+  ASSERT_TRUE(t.start(80, 25, c.env));
   ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
-  std::string screen = t.screenWithColors();
-  // The desktop: light grey (AAAAAA) on blue (0000AA).
-  EXPECT_TRUE(Has(screen, "38;2;170;170;170")) << screen;
-  EXPECT_TRUE(Has(screen, "48;2;0;0;170")) << screen;
-  EXPECT_FALSE(Has(screen, "\x1b[44m")) << screen;
+  const std::string screen = t.screenWithColors();
+  for (const std::string& code : c.present) EXPECT_TRUE(Has(screen, code)) << code << "\n" << screen;
+  for (const std::string& code : c.absent) EXPECT_FALSE(Has(screen, code)) << code << "\n" << screen;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, ColorModes,
+    ::testing::Values(
+        // 256 colours without COLORTERM: the nearest entries of the cube.
+        ColorCase{"Xterm256", "TERM=xterm-256color", {"38;5;248", "48;5;19"}, {"38;2;", "\x1b[44m"}},
+        // COLORTERM asks for 24-bit: the exact VGA palette, light grey
+        // (AAAAAA) on blue (0000AA).
+        ColorCase{"TrueColor", "TERM=xterm-256color COLORTERM=truecolor",
+                  {"38;2;170;170;170", "48;2;0;0;170"}, {"38;5;", "\x1b[44m"}},
+        // 8 colours: ANSI white (37) on blue (44).
+        ColorCase{"Xterm8", "TERM=xterm", {"\x1b[37m\x1b[44m"}, {"38;5;", "38;2;"}}),
+    [](const ::testing::TestParamInfo<ColorCase>& mode) { return std::string(mode.param.name); });
 
 TEST(EndToEnd, RefusedInstallationLeavesItsLinesReadable) {
   TmuxSession t;

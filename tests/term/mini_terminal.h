@@ -147,6 +147,13 @@ class MiniTerminal {
         EXPECT_GE(pc, 0) << "not a VGA colour";
         (v == 38 ? fg_ : bg_) = pc;
         k += 4;
+      } else if ((v == 38 || v == 48) && k + 2 < n.size() && n[k + 1] == 5) {
+        EXPECT_EQ(mode_, ColorMode::Palette256);
+        int pc = -1;
+        for (int c = 15; c >= 0; --c) if (Palette256Index(c) == n[k + 2]) pc = c;
+        EXPECT_GE(pc, 0) << "not the entry of a VGA colour";
+        (v == 38 ? fg_ : bg_) = pc;
+        k += 2;
       } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97) || (v >= 40 && v <= 47) ||
                  (v >= 100 && v <= 107)) {
         EXPECT_EQ(mode_, ColorMode::Ansi16);

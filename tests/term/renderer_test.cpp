@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
 #include "mini_terminal.h"
 #include "term/cp437.h"
+#include "term/terminfo.h"
 
 namespace quorbit::term {
 namespace {
@@ -32,12 +36,86 @@ TEST(ColorEncoding, PcColorsAsAnsiAndVga) {
       {7, 1, true, true, ColorMode::TrueColor, "\x1b[38;2;170;170;170;48;2;0;0;170m"},
       {6, 14, true, true, ColorMode::TrueColor, "\x1b[38;2;170;85;0;48;2;255;255;85m"},
       {8, 0, true, false, ColorMode::TrueColor, "\x1b[38;2;85;85;85m"},
+      {7, 1, true, true, ColorMode::Palette256, "\x1b[38;5;248;48;5;19m"},
+      {6, 14, true, true, ColorMode::Palette256, "\x1b[38;5;130;48;5;227m"},
+      {8, 0, false, true, ColorMode::Palette256, "\x1b[48;5;16m"},
   };
   for (const Case& c : cases) {
     std::string out;
     AppendColor(out, c.fg, c.bg, c.setFg, c.setBg, c.mode);
     EXPECT_EQ(out, c.expected) << c.fg << " on " << c.bg;
   }
+}
+
+// The 256-colour palette as terminals define it, written out independently:
+// the cube of levels 0, 95, 135, 175, 215, 255, then the greys 8, 18, ... 238.
+std::array<int, 3> XtermRgb(int index) {
+  static const int level[6] = {0, 95, 135, 175, 215, 255};
+  if (index >= 232) return {8 + 10 * (index - 232), 8 + 10 * (index - 232), 8 + 10 * (index - 232)};
+  const int i = index - 16;
+  return {level[i / 36], level[(i / 6) % 6], level[i % 6]};
+}
+int Distance2(std::uint32_t vga, std::array<int, 3> rgb) {
+  const int dr = static_cast<int>(vga >> 16) - rgb[0];
+  const int dg = static_cast<int>((vga >> 8) & 0xFF) - rgb[1];
+  const int db = static_cast<int>(vga & 0xFF) - rgb[2];
+  return dr * dr + dg * dg + db * db;
+}
+
+TEST(ColorEncoding, EachVgaColorThroughItsNearest256ColorEntry) {
+  struct Case {
+    const char* name;
+    int index;
+    int distance2;  // squared distance from the true VGA colour
+  };
+  const Case cases[16] = {
+      {"black", 16, 0},           {"blue", 19, 25},           {"green", 34, 25},
+      {"cyan", 37, 50},           {"red", 124, 25},           {"magenta", 127, 50},
+      {"brown", 130, 125},        {"light grey", 248, 12},    {"dark grey", 240, 27},
+      {"bright blue", 63, 200},   {"bright green", 83, 200},  {"bright cyan", 87, 100},
+      {"bright red", 203, 200},   {"bright magenta", 207, 100}, {"yellow", 227, 100},
+      {"bright white", 231, 0},
+  };
+  for (int k = 0; k < 16; ++k) {
+    const Case& c = cases[k];
+    EXPECT_EQ(Palette256Index(k), c.index) << c.name;
+    EXPECT_EQ(Distance2(VgaRgb(k), XtermRgb(c.index)), c.distance2) << c.name;
+    const auto [r, g, b] = XtermRgb(c.index);
+    EXPECT_EQ(Palette256Rgb(c.index), static_cast<std::uint32_t>(r << 16 | g << 8 | b)) << c.name;
+    // No other entry of 16-255 comes closer, and none of the theme's 0-15 is used.
+    for (int i = 16; i < 256; ++i)
+      EXPECT_GE(Distance2(VgaRgb(k), XtermRgb(i)), c.distance2) << c.name << " against " << i;
+    std::printf("%-15s -> %3d  distance %.1f\n", c.name, c.index, std::sqrt(c.distance2));
+  }
+}
+
+TEST(ColorEncoding, TheModeFollowsTheTerminalsColorsAndColorterm) {
+  struct Case {
+    int colors;
+    const char* term;
+    const char* colorterm;
+    ColorMode mode;
+  };
+  const Case cases[] = {
+      {256, "xterm-256color", nullptr, ColorMode::Palette256},
+      {256, "xterm-256color", "truecolor", ColorMode::TrueColor},
+      {256, "xterm-256color", "24bit", ColorMode::TrueColor},
+      {256, "xterm-256color", "yes", ColorMode::Palette256},
+      {16777216, "xterm-direct", nullptr, ColorMode::Palette256},
+      {88, "rxvt-88color", nullptr, ColorMode::Ansi16},
+      {16, "rxvt", nullptr, ColorMode::Ansi16},
+      {8, "xterm", nullptr, ColorMode::Ansi16},
+      {8, "linux", "truecolor", ColorMode::TrueColor},
+      {-1, "vt100", nullptr, ColorMode::Ansi16},
+      {kNoTerminfoEntry, "foot-256color", nullptr, ColorMode::Palette256},
+      {kNoTerminfoEntry, "xterm-kitty", nullptr, ColorMode::Ansi16},
+      {kNoTerminfoEntry, "xterm-kitty", "truecolor", ColorMode::TrueColor},
+      {kNoTerminfoEntry, nullptr, nullptr, ColorMode::Ansi16},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseColorMode(c.colors, c.term, c.colorterm), c.mode)
+        << c.colors << " " << (c.term ? c.term : "(none)") << " "
+        << (c.colorterm ? c.colorterm : "(none)");
 }
 
 TEST(ColorEncoding, CursorShapes) {
@@ -224,12 +302,12 @@ TEST_F(RendererTest, RandomChangesAlwaysEndAsTheFrame) {
   }
 }
 
-class TrueColorRenderer : public RendererTest {
+class FullColorRenderer : public RendererTest, public ::testing::WithParamInterface<ColorMode> {
  protected:
-  TrueColorRenderer() : RendererTest(ColorMode::TrueColor, 50) {}
+  FullColorRenderer() : RendererTest(GetParam(), 50) {}
 };
 
-TEST_F(TrueColorRenderer, FullScreenOf50Lines) {
+TEST_P(FullColorRenderer, FullScreenOf50Lines) {
   for (int r = 0; r < 50; ++r)
     for (int c = 0; c < 80; ++c) put(c, r, static_cast<char>('A' + (r + c) % 26), static_cast<std::uint8_t>(r * 5 + c));
   draw();
@@ -239,6 +317,12 @@ TEST_F(TrueColorRenderer, FullScreenOf50Lines) {
   EXPECT_EQ(again.substr(0, 11), "\x1b[0m\x1b[H\x1b[2J");
   expectShown();
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, FullColorRenderer,
+                         ::testing::Values(ColorMode::TrueColor, ColorMode::Palette256),
+                         [](const ::testing::TestParamInfo<ColorMode>& mode) {
+                           return mode.param == ColorMode::TrueColor ? "TrueColor" : "Palette256";
+                         });
 
 TEST_F(RendererTest, SmallTerminalShowsNoticeThenTheScreenAgain) {
   put(0, 0, 'Q', 0x17);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,10 +28,10 @@ namespace {
 class PlayedTerminal {
  public:
   // Runs body in a child whose controlling terminal is a new pty.
-  explicit PlayedTerminal(const std::function<int()>& body) {
+  explicit PlayedTerminal(const std::function<int()>& body, int columns = 80, int rows = 25) {
     struct winsize ws {};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) _exit(body());
   }
@@ -68,6 +69,13 @@ class PlayedTerminal {
   bool autoAnswer = false;
   void answer(const std::string& bytes) {
     [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
+  }
+  // The window takes a new size, as a terminal that honours a resize does.
+  void resize(int columns, int rows) {
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);
   }
   // The child's exit code, or -1.
   int exitCode() {
@@ -162,6 +170,71 @@ TEST(TerminalDevice, TerminalThatNeverAnswersStillStartsAndEnds) {
   EXPECT_NE(t.readUntil("\x1b[?1049l"), std::string::npos) << t.output();
   EXPECT_EQ(t.exitCode(), 0);
   EXPECT_EQ(t.output().find("\x1b[>10u"), std::string::npos);
+}
+
+// Shows a 25-line screen twice, then ends.
+int PresentTwiceThenEnd() {
+  try {
+    Terminal terminal;
+    TerminalDevice device(terminal);
+    pc::Pc machine(device);
+    device.start();
+    for (int c = 0; c < 80; ++c) machine.video.setCell(0, c, 0, pc::MakeCell('X', 0x17));
+    device.present(machine.video, machine.mouse);
+    machine.video.setCell(0, 0, 1, pc::MakeCell('Y', 0x17));
+    device.present(machine.video, machine.mouse);
+    device.end(machine.video);
+    return 0;
+  } catch (...) {
+    return 2;
+  }
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(TerminalDevice, TooSmallTerminalIsAskedOnceToGrowThenShowsTheNotice) {
+  PlayedTerminal t(PresentTwiceThenEnd, 80, 24);
+  ASSERT_TRUE(t.started());
+  t.autoAnswer = true;
+  const std::size_t request = t.readUntil("\x1b[8;25;80t");
+  ASSERT_NE(request, std::string::npos) << t.output();
+  // No answer: the notice, and the screen is never drawn.
+  EXPECT_NE(t.readUntil("needs a terminal of 80 x 25 (this one is 80 x 24)", request), std::string::npos)
+      << t.output();
+  EXPECT_EQ(t.exitCode(), 0);
+  EXPECT_EQ(Count(t.output(), "\x1b[8;"), 1u) << t.output();
+  EXPECT_EQ(t.output().find("XXXX"), std::string::npos);
+}
+
+TEST(TerminalDevice, TerminalThatGrowsOnRequestGetsItsOldSizeBackAtTheEnd) {
+  PlayedTerminal t(PresentTwiceThenEnd, 80, 24);
+  ASSERT_TRUE(t.started());
+  t.autoAnswer = true;
+  const std::size_t request = t.readUntil("\x1b[8;25;80t");
+  ASSERT_NE(request, std::string::npos) << t.output();
+  t.resize(80, 25);
+  const std::size_t screen = t.readUntil("XXXX", request);
+  ASSERT_NE(screen, std::string::npos) << t.output();
+  const std::size_t back = t.readUntil("\x1b[8;24;80t", screen);
+  const std::size_t left = t.readUntil("\x1b[?1049l", screen);
+  EXPECT_NE(back, std::string::npos) << t.output();
+  EXPECT_LT(back, left);
+  EXPECT_EQ(t.exitCode(), 0);
+  EXPECT_EQ(t.output().find("needs a terminal"), std::string::npos) << t.output();
+  EXPECT_EQ(Count(t.output(), "\x1b[8;"), 2u) << t.output();
+}
+
+TEST(TerminalDevice, LargeEnoughTerminalIsNeverAskedToResize) {
+  PlayedTerminal t(PresentTwiceThenEnd, 100, 30);
+  ASSERT_TRUE(t.started());
+  t.autoAnswer = true;
+  ASSERT_NE(t.readUntil("XXXX"), std::string::npos) << t.output();
+  EXPECT_EQ(t.exitCode(), 0);
+  EXPECT_EQ(t.output().find("\x1b[8;"), std::string::npos) << t.output();
 }
 
 // Runs one command line through the device, from a screen that the program
