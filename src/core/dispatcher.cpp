@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/startup.h"
+#include "pc/ascii.h"
 #include "pc/pc_error.h"
 #include "tools/byte_coder.h"
 #include "tools/calculator.h"
@@ -49,12 +50,7 @@ constexpr long kTicksPerDay = 1573040;
 
 }  // namespace
 
-std::string LowerCommand(const std::string& command) {
-  std::string lower = command;
-  for (char& ch : lower)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return lower;
-}
+std::string LowerCommand(const std::string& command) { return pc::AsciiLower(command); }
 
 void MainLoop(Context& ctx) {
   for (;;) {

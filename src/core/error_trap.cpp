@@ -1,9 +1,10 @@
 #include "core/error_trap.h"
 
 #include <array>
-#include <cctype>
 #include <memory>
 #include <string>
+
+#include "pc/ascii.h"
 
 namespace quorbit {
 
@@ -118,7 +119,7 @@ void AskDeviceError(Context& ctx, const pc::PcError& error, int& action) {
   for (;;) {
     const std::string key = ctx.pc.keyboard.read();
     if (key.size() != 1) continue;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    const char letter = pc::AsciiUpper(key[0]);
     if (letter != 'A' && letter != 'R' && letter != 'I') continue;
     ctx.pc.console.print(std::string(1, letter));
     action = letter == 'A' ? 1 : letter == 'R' ? 2 : 3;

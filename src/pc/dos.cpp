@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "pc/ascii.h"
 #include "pc/device.h"
 #include "pc/errors.h"
 
@@ -176,7 +176,7 @@ std::string DeviceNameOf(const std::string& path) {
   if (IsCharacterLike(st.st_mode) && existing == path) {
     std::string name = BaseName(path);
     if (name.size() > 8) name.resize(8);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    name = AsciiUpper(name);
     name.resize(8, ' ');
     return name;
   }

@@ -1,9 +1,9 @@
 #include "ui/boxes.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "pc/ascii.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 
@@ -130,7 +130,7 @@ void AlertBox(Context& ctx, std::string_view layout, int& defaultButton, int& re
     x += Length(b.text) + 6;
     const auto amp = b.text.find('&');
     keyList += amp != std::string::npos && amp + 1 < b.text.size()
-                   ? static_cast<char>(std::toupper(static_cast<unsigned char>(b.text[amp + 1])))
+                   ? pc::AsciiUpper(b.text[amp + 1])
                    : '\0';
   }
   // A focus outside the buttons would let Enter choose a button that is not there.
@@ -152,7 +152,7 @@ void AlertBox(Context& ctx, std::string_view layout, int& defaultButton, int& re
   while (chosen < 0) {
     GetEvent(ctx, 3);
     const std::string& key = ctx.lastKey;
-    const char up = key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))) : 0;
+    const char up = key.size() == 1 ? pc::AsciiUpper(key[0]) : 0;
     if (key.size() == 1 && key[0] != '\0' && keyList.find(up) != std::string::npos) {
       chosen = static_cast<int>(keyList.find(up)) + 1;
     } else if (key == std::string(1, kTab)) {
@@ -268,8 +268,7 @@ void EditField(Context& ctx, std::string& text, int width, int column, int row, 
     if (cursor > Length(text)) text.resize(static_cast<std::size_t>(cursor), ' ');
   }
 
-  const auto last = text.find_last_not_of(' ');
-  text.erase(last == std::string::npos ? 0 : last + 1);
+  text.resize(pc::TrimRight(text, " ").size());
   console.showCursor(false);
   console.setCursorShape(6, 7);
 }

@@ -19,11 +19,7 @@ constexpr int kSyntaxError = 2;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+std::string_view Trim(std::string_view s) { return pc::Trim(s, " \t\r"); }
 
 bool IsLabelLine(std::string_view line) {
   line = Trim(line);
