@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pc/ascii.h"
+#include "pc/scan_codes.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 
@@ -233,12 +234,12 @@ void EditField(Context& ctx, std::string& text, int width, int column, int row, 
     const int len = Length(text);
     if (ctx.lastScan > 0) {
       switch (ctx.lastScan) {
-        case 75: if (cursor > 0) --cursor; break;
-        case 77: if (cursor < len) ++cursor; break;
-        case 71: case 115: cursor = 0; break;
-        case 79: case 116: cursor = len; break;
-        case 82: insert = !insert; break;
-        case 83: if (cursor < len) text.erase(static_cast<std::size_t>(cursor), 1); break;
+        case pc::kScanLeft: if (cursor > 0) --cursor; break;
+        case pc::kScanRight: if (cursor < len) ++cursor; break;
+        case pc::kScanHome: case pc::kScanCtrlLeft: cursor = 0; break;
+        case pc::kScanEnd: case pc::kScanCtrlRight: cursor = len; break;
+        case pc::kScanInsert: insert = !insert; break;
+        case pc::kScanDelete: if (cursor < len) text.erase(static_cast<std::size_t>(cursor), 1); break;
         default: editing = false; break;  // Shift+Tab and every other extended key
       }
     } else if (!ctx.lastKey.empty()) {

@@ -343,7 +343,7 @@ class MenuSession {
       return Outcome::None;
     }
     switch (ctx_.lastScan) {
-      case 72:  // Up
+      case pc::kScanUp:
         if (n > 0) {
           for (int step = 0; step < n; ++step) {
             selected_ = selected_ <= 1 ? n : selected_ - 1;
@@ -351,7 +351,7 @@ class MenuSession {
           }
         }
         break;
-      case 80:  // Down
+      case pc::kScanDown:
         if (pulledDown_ == 0) {
           openPullDown();
           selected_ = 1;
@@ -362,10 +362,10 @@ class MenuSession {
           }
         }
         break;
-      case 75:  // Left
+      case pc::kScanLeft:
         if (bars_.topCount > 0) menu_ = menu_ <= 1 ? bars_.topCount : menu_ - 1;
         break;
-      case 77:  // Right
+      case pc::kScanRight:
         if (bars_.topCount > 0) menu_ = menu_ >= bars_.topCount ? 1 : menu_ + 1;
         break;
       default:
