@@ -4,6 +4,7 @@
 
 #include "core/startup.h"
 #include "pc/ascii.h"
+#include "pc/clock.h"
 #include "pc/pc_error.h"
 #include "tools/byte_coder.h"
 #include "tools/calculator.h"
@@ -45,8 +46,6 @@ constexpr Command kCommands[] = {
     {"f1 help", RunHelpCommand},
     {"f2 quit", ConfirmQuit},
 };
-
-constexpr long kTicksPerDay = 1573040;
 
 }  // namespace
 
@@ -173,7 +172,7 @@ void SettleWait(Context& ctx) {
   for (;;) {
     if (!ctx.pc.keyboard.read().empty()) return;
     long elapsed = clock.ticks() - start;
-    if (elapsed < 0) elapsed += kTicksPerDay;  // past midnight
+    if (elapsed < 0) elapsed += pc::kTicksPerDay;  // past midnight
     // 18.2 ticks make a second.
     if (elapsed * 10 >= 182) return;
   }
