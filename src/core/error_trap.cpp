@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/ascii.h"
+#include "pc/error_numbers.h"
 
 namespace quorbit {
 
@@ -67,15 +68,15 @@ std::string NumberField(int number) {
 
 std::string FatalMessage(int errorNumber) {
   switch (errorNumber) {
-    case 6:
+    case pc::kErrorOverflow:
       return "Overflow. Program ends";
-    case 7:
+    case pc::kErrorOutOfMemory:
       return "Out of memory. Remove TSR's, drivers, or change DOS buffer's";
-    case 11:
+    case pc::kErrorDivisionByZero:
       return "Division by zero. Program ends";
-    case 21:
+    case pc::kErrorUnknown:
       return "Unknown error. Program ends";
-    case 51:
+    case pc::kErrorInternal:
       return "Internal error. Program ends";
     default:
       return "Error Number " + NumberField(errorNumber) + " has occurred. Program Ends.";
@@ -100,8 +101,8 @@ void ReportError(Context& ctx, const pc::PcError& error, int& action) {
   const int bottom = BottomRow(ctx);
   BlankRow(ctx, bottom);
   switch (error.number) {
-    case 25:
-    case 57:
+    case pc::kErrorDeviceFault:
+    case pc::kErrorDeviceIo:
       AskDeviceError(ctx, error, action);
       return;
     default:

@@ -16,6 +16,7 @@
 
 #include "pc/ascii.h"
 #include "pc/device.h"
+#include "pc/error_numbers.h"
 #include "pc/errors.h"
 
 namespace quorbit::pc {
@@ -220,7 +221,7 @@ void Dos::changeDirectory(const std::string& path) {
     if (::chdir(path.c_str()) == 0) return;
     const int err = errno;
     // CHDIR names a path, so a missing one is "path not found".
-    if (err == ENOENT) throw PcError(76);
+    if (err == ENOENT) throw PcError(kErrorPathNotFound);
     Fail(err, path, false, false);
   });
 }
@@ -310,7 +311,7 @@ int Dos::open(const std::string& path, OpenMode mode) {
           if (err == ENOENT) {
             struct stat st {};
             const std::string directory = Parent(path);
-            if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw PcError(76);
+            if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw PcError(kErrorPathNotFound);
           }
           Fail(err, path, mode != OpenMode::Read, PathIsCharacterDevice(path));
         }
@@ -332,7 +333,7 @@ long Dos::read(int handle, void* buffer, long count) {
   return errors_.guarded(
       [&]() -> long {
         const int fd = hostFd(handle);
-        if (fd < 0) throw PcError(52);
+        if (fd < 0) throw PcError(kErrorBadFileNumber);
         checkFault(paths_[handle], false);
         if (count <= 0) return 0;
         // Read aside first: a read that fails and is skipped leaves the
@@ -364,7 +365,7 @@ long Dos::write(int handle, const void* buffer, long count) {
   return errors_.guarded(
       [&]() -> long {
         const int fd = hostFd(handle);
-        if (fd < 0) throw PcError(52);
+        if (fd < 0) throw PcError(kErrorBadFileNumber);
         checkFault(paths_[handle], true);
         if (count <= 0) return 0;
         struct stat st {};
@@ -402,7 +403,7 @@ long Dos::seek(int handle, long offset) {
   return errors_.guarded(
       [&]() -> long {
         const int fd = hostFd(handle);
-        if (fd < 0) throw PcError(52);
+        if (fd < 0) throw PcError(kErrorBadFileNumber);
         checkFault(paths_[handle], false);
         const off_t at = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
         if (at < 0) FailFd(errno, fd, paths_[handle], false);
@@ -415,7 +416,7 @@ long Dos::size(int handle) {
   return errors_.guarded(
       [&]() -> long {
         const int fd = hostFd(handle);
-        if (fd < 0) throw PcError(52);
+        if (fd < 0) throw PcError(kErrorBadFileNumber);
         checkFault(paths_[handle], false);
         struct stat st {};
         if (::fstat(fd, &st) != 0) FailFd(errno, fd, paths_[handle], false);
@@ -427,7 +428,7 @@ long Dos::size(int handle) {
 void Dos::close(int handle) {
   errors_.guarded([&] {
     const int fd = hostFd(handle);
-    if (fd < 0) throw PcError(52);
+    if (fd < 0) throw PcError(kErrorBadFileNumber);
     // The host releases the descriptor even when close reports a failure,
     // so the handle is free again in any case.
     ::close(fd);
@@ -478,7 +479,7 @@ int Dos::runCommandInterpreter(const std::string& commandLine) {
   return errors_.guarded(
       [&] {
         const int status = device_.runCommand(commandLine);
-        if (status == -1) throw PcError(5);
+        if (status == -1) throw PcError(kErrorIllegalFunctionCall);
         return status;
       },
       -1);

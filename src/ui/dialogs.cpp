@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "pc/ascii.h"
+#include "pc/error_numbers.h"
 #include "pc/pc_error.h"
 #include "ui/events.h"
 #include "ui/screen.h"
@@ -13,9 +14,6 @@
 
 namespace quorbit {
 namespace {
-
-constexpr int kOutOfData = 4;
-constexpr int kSyntaxError = 2;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -145,7 +143,7 @@ void ReadDialog(Context& ctx, DefinitionReader& reader, std::vector<ButtonRecord
   // Like READ: running out of items and an item of the wrong form are the
   // two ways a definition can fail.
   auto fail = [&](DefinitionReader& r) {
-    ctx.pc.errors.raise(pc::PcError(r.atEnd() ? kOutOfData : kSyntaxError));
+    ctx.pc.errors.raise(pc::PcError(r.atEnd() ? pc::kErrorOutOfData : pc::kErrorSyntax));
   };
   DialogDef dialog;
   if (!reader.readText(dialog.title) || !reader.readInteger(dialog.buttonCount) ||
