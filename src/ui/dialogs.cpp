@@ -228,7 +228,7 @@ void OpenDialog(Context& ctx, DefinitionReader& reader, std::vector<ButtonRecord
   std::string title;
   int width = 0, height = 0;
   ReadDialog(ctx, reader, buttons, title, width, height);
-  OpenWindow(ctx, 1, title, column, row, width, height, 512, 1);
+  OpenWindow(ctx, 1, title, column, row, width, height, kWindowModal, 1);
   ActivateWindow(ctx, 1);
 }
 

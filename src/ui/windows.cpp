@@ -12,8 +12,6 @@ namespace quorbit {
 
 namespace {
 
-constexpr int kModal = 512;
-
 bool ValidId(int id) { return id >= 1 && id <= 8; }
 
 WindowRecord& Slot(Context& ctx, int id) { return ctx.windows.windows[id]; }
@@ -196,7 +194,7 @@ void HitTestWindows(Context& ctx) {
   ClearEvent(ctx);
   if (found == 0) return;
   const int current = table.currentWindow;
-  if (current != 0 && (table.windows[current].flags & kModal) != 0 && found != current) return;
+  if (current != 0 && (table.windows[current].flags & kWindowModal) != 0 && found != current) return;
   const WindowRecord& w = table.windows[found];
   ctx.currentEvent.windowField = static_cast<std::int16_t>(found);
   ctx.currentEvent.kindField = 1;
