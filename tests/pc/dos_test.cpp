@@ -198,6 +198,8 @@ TEST(DosErrors, ErrnoTable) {
       {EBUSY, true, 70, -1},         {ETXTBSY, true, 70, -1},     {EAGAIN, false, 70, -1},
       {ENXIO, false, 71, 2},         {ENODEV, false, 71, 2},      {ENOMEDIUM, false, 71, 2},
       {EIO, false, 57, 11},          {EIO, true, 25, 10},         {EINVAL, false, 5, -1},
+      {ELOOP, false, 76, -1},        {ENOTEMPTY, true, 75, -1},   {ESPIPE, false, 54, -1},
+      {ETIMEDOUT, true, 71, 2},      {EROFS, false, 70, 0},
       {ENOTSUP, false, 57, 12},  // anything else: a general failure
   };
   for (const Case& c : cases) {
