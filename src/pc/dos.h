@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorbit::pc {
 
@@ -98,7 +99,10 @@ int DosErrorNumber(int errnoValue, bool writing = false);
 int DosDeviceErrorCode(int errnoValue, bool writing = false);
 // The error number chosen from a critical-error code, as DOS reports it.
 int DeviceErrorNumber(int deviceErrorCode, bool characterDevice, bool sharingViolation = false);
-// A short name of the device or mount a path lies on, for the prompt.
+// A short name of the device or mount a path lies on, for the prompt; the
+// mounts are the host's, or those of mountTable (the text of
+// /proc/self/mountinfo).
 std::string DeviceNameOf(const std::string& path);
+std::string DeviceNameOf(const std::string& path, std::string_view mountTable);
 
 }  // namespace quorbit::pc
