@@ -100,9 +100,11 @@ void Dos::checkFault(const std::string& deviceOf, bool writing) {
   }
 }
 
-int Dos::hostFd(int handle) const {
+const Dos::OpenFile& Dos::checkedHandle(int handle, bool writing) {
   const auto it = files_.find(handle);
-  return it == files_.end() ? -1 : it->second;
+  if (it == files_.end()) throw PcError(kErrorBadFileNumber);
+  checkFault(it->second.path, writing);
+  return it->second;
 }
 
 void Dos::changeDirectory(const std::string& path) {
@@ -159,8 +161,7 @@ int Dos::open(const std::string& path, OpenMode mode) {
         }
         int handle = 5;
         while (files_.count(handle)) ++handle;
-        files_[handle] = fd;
-        paths_[handle] = path;
+        files_[handle] = OpenFile{fd, path};
         return handle;
       },
       0);
@@ -169,9 +170,8 @@ int Dos::open(const std::string& path, OpenMode mode) {
 long Dos::read(int handle, void* buffer, long count) {
   return errors_.guarded(
       [&]() -> long {
-        const int fd = hostFd(handle);
-        if (fd < 0) throw PcError(kErrorBadFileNumber);
-        checkFault(paths_[handle], false);
+        const OpenFile& file = checkedHandle(handle, false);
+        const int fd = file.fd;
         if (count <= 0) return 0;
         // Read aside first: a read that fails and is skipped leaves the
         // caller's buffer as it was, and a retry starts where this one did.
@@ -186,7 +186,7 @@ long Dos::read(int handle, void* buffer, long count) {
             if (errno == EINTR) continue;
             const int err = errno;
             if (start >= 0) ::lseek(fd, start, SEEK_SET);
-            FailFd(err, fd, paths_[handle], false);
+            FailFd(err, fd, file.path, false);
           }
           if (n == 0) break;
           done += n;
@@ -201,9 +201,8 @@ long Dos::read(int handle, void* buffer, long count) {
 long Dos::write(int handle, const void* buffer, long count) {
   return errors_.guarded(
       [&]() -> long {
-        const int fd = hostFd(handle);
-        if (fd < 0) throw PcError(kErrorBadFileNumber);
-        checkFault(paths_[handle], true);
+        const OpenFile& file = checkedHandle(handle, true);
+        const int fd = file.fd;
         if (count <= 0) return 0;
         struct stat st {};
         const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -225,7 +224,7 @@ long Dos::write(int handle, const void* buffer, long count) {
               }
               ::lseek(fd, start, SEEK_SET);
             }
-            FailFd(err, fd, paths_[handle], true);
+            FailFd(err, fd, file.path, true);
           }
           done += n;
         }
@@ -235,15 +234,15 @@ long Dos::write(int handle, const void* buffer, long count) {
 }
 
 long Dos::seek(int handle, long offset) {
-  const int current = hostFd(handle);
-  const long unchanged = current < 0 ? 0 : static_cast<long>(::lseek(current, 0, SEEK_CUR));
+  const auto current = files_.find(handle);
+  const long unchanged =
+      current == files_.end() ? 0 : static_cast<long>(::lseek(current->second.fd, 0, SEEK_CUR));
   return errors_.guarded(
       [&]() -> long {
-        const int fd = hostFd(handle);
-        if (fd < 0) throw PcError(kErrorBadFileNumber);
-        checkFault(paths_[handle], false);
+        const OpenFile& file = checkedHandle(handle, false);
+        const int fd = file.fd;
         const off_t at = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
-        if (at < 0) FailFd(errno, fd, paths_[handle], false);
+        if (at < 0) FailFd(errno, fd, file.path, false);
         return static_cast<long>(at);
       },
       unchanged < 0 ? 0 : unchanged);
@@ -252,11 +251,10 @@ long Dos::seek(int handle, long offset) {
 long Dos::size(int handle) {
   return errors_.guarded(
       [&]() -> long {
-        const int fd = hostFd(handle);
-        if (fd < 0) throw PcError(kErrorBadFileNumber);
-        checkFault(paths_[handle], false);
+        const OpenFile& file = checkedHandle(handle, false);
+        const int fd = file.fd;
         struct stat st {};
-        if (::fstat(fd, &st) != 0) FailFd(errno, fd, paths_[handle], false);
+        if (::fstat(fd, &st) != 0) FailFd(errno, fd, file.path, false);
         return static_cast<long>(st.st_size);
       },
       0L);
@@ -264,20 +262,18 @@ long Dos::size(int handle) {
 
 void Dos::close(int handle) {
   errors_.guarded([&] {
-    const int fd = hostFd(handle);
-    if (fd < 0) throw PcError(kErrorBadFileNumber);
+    const auto it = files_.find(handle);
+    if (it == files_.end()) throw PcError(kErrorBadFileNumber);
     // The host releases the descriptor even when close reports a failure,
     // so the handle is free again in any case.
-    ::close(fd);
-    files_.erase(handle);
-    paths_.erase(handle);
+    ::close(it->second.fd);
+    files_.erase(it);
   });
 }
 
 void Dos::closeAll() {
-  for (const auto& [handle, fd] : files_) ::close(fd);
+  for (const auto& [handle, file] : files_) ::close(file.fd);
   files_.clear();
-  paths_.clear();
 }
 
 int Dos::attributes(const std::string& path) {

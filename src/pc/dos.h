@@ -39,6 +39,9 @@ struct FindResult {
 class Dos {
  public:
   Dos(Device& device, ErrorPath& errors) : device_(device), errors_(errors) {}
+  ~Dos() { closeAll(); }  // the host's descriptors do not outlive the machine
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
 
   std::string currentDrive() const { return {}; }
   std::string currentDirectory() const;  // absolute; "/" at the root
@@ -83,12 +86,17 @@ class Dos {
   void clearFault() { fault_.reset(); }
 
  private:
+  struct OpenFile {
+    int fd;            // the host's descriptor
+    std::string path;  // as opened, for the device it lies on
+  };
   void checkFault(const std::string& deviceOf, bool writing = false);
-  int hostFd(int handle) const;
+  // The open file of a handle, once the fault seam has had its say; error 52
+  // for a handle that is not open.
+  const OpenFile& checkedHandle(int handle, bool writing);
   Device& device_;
   ErrorPath& errors_;
-  std::map<int, int> files_;  // DOS handle -> host descriptor
-  std::map<int, std::string> paths_;
+  std::map<int, OpenFile> files_;  // by DOS handle
   std::optional<InjectedFault> fault_;
 };
 

@@ -354,6 +354,24 @@ TEST_F(DosTest, EndEndsTheProgram) {
   EXPECT_EQ(errors_[0].deviceName, "A:");
 }
 
+TEST_F(DosTest, AMachineThatGoesClosesTheFilesItStillHasOpen) {
+  auto descriptors = [] {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+  };
+  make("KEPT.TXT", "k");
+  const int before = descriptors();
+  {
+    Machine other;
+    const int machine = descriptors();
+    ASSERT_GE(other.pc.dos.open(path("KEPT.TXT"), OpenMode::Read), 5);
+    ASSERT_GE(other.pc.dos.open(path("NEW.TXT"), OpenMode::Write), 5);
+    ASSERT_EQ(descriptors(), machine + 2);
+  }
+  EXPECT_EQ(descriptors(), before);
+}
+
 TEST_F(DosTest, InjectedFaultsAreMappedLikeRealOnes) {
   make("F.TXT", "f");
   answers_.assign(6, ErrorAction::Ignore);
