@@ -117,9 +117,12 @@ void ActivateWindow(Context& ctx, int id) {
 
 void DrawWindow(Context& ctx, int id, int titleOnly) {
   if (!ValidId(id)) return;
+  WindowRecord& w = Slot(ctx, id);
+  // Only a window on the screen is drawn: marking a reserved or free slot
+  // drawn would leave it shown without a place on the stack.
+  if (w.state <= 0) return;
   auto& console = ctx.pc.console;
   const auto& colors = ctx.colors;
-  WindowRecord& w = Slot(ctx, id);
   MouseCursor(ctx, 0);
   if (titleOnly == 0) {
     if (w.row + w.height > ctx.screenLines) {
