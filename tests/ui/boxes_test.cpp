@@ -29,8 +29,7 @@ constexpr int kSettle = 10000;
 class BoxesTest : public ::testing::Test {
  protected:
   BoxesTest() {
-    m.ctx.screenLines = 25;
-    m.ctx.colors = {7, 1, 1, 4};
+    m.useDefaults();
   }
   void FillPattern() {
     for (int r = 0; r < 50; ++r)
@@ -87,8 +86,7 @@ TEST_F(BoxesTest, ShowMessageEndsOnAKeyAScanOrAButton) {
   };
   for (const auto& input : inputs) {
     Machine mm;
-    mm.ctx.screenLines = 25;
-    mm.ctx.colors = {7, 1, 1, 4};
+    mm.useDefaults();
     input(mm.device);
     mm.device.elapse(kSettle);
     EXPECT_EQ(mm.run([&] { ShowMessage(mm.ctx, "Hit any key", 2, 0, 0); }), Outcome::Returned);
@@ -231,8 +229,7 @@ TEST_F(QuitQuestionTest, Keys) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Machine mm;
-    mm.ctx.screenLines = 25;
-    mm.ctx.colors = {7, 1, 1, 4};
+    mm.useDefaults();
     k.input(mm.device);
     mm.device.elapse(kSettle);
     int focus = k.focus;
@@ -277,8 +274,8 @@ TEST_F(QuitQuestionTest, PlacementFollowsTheLineCount) {
   for (const Case& k : {Case{43, 18}, Case{50, 22}}) {
     SCOPED_TRACE(k.lines);
     Machine mm;
+    mm.useDefaults();
     mm.ctx.screenLines = k.lines;
-    mm.ctx.colors = {7, 1, 1, 4};
     mm.pc.video.setLines(k.lines);
     int top = 0;
     mm.device.then([&] {
@@ -426,8 +423,7 @@ TEST_F(BoxesTest, FullFieldOverwritesButDoesNotInsert) {
   for (const Case& k : {Case{false, "01234ab789012345678901234567890123456789"},
                         Case{true, "0123456789012345678901234567890123456789"}}) {
     Machine mm;
-    mm.ctx.screenLines = 25;
-    mm.ctx.colors = {7, 1, 1, 4};
+    mm.useDefaults();
     if (k.insert) mm.device.scan(82);
     mm.device.keys("ab").key('\r').elapse(kSettle);
     std::string text = full;
@@ -441,8 +437,7 @@ TEST_F(BoxesTest, FullFieldOverwritesButDoesNotInsert) {
 TEST_F(BoxesTest, ClickOutsideTheFieldEndsEditingForTheCaller) {
   for (auto [column, row] : {std::pair{4, 3}, std::pair{15, 3}, std::pair{6, 4}}) {
     Machine mm;
-    mm.ctx.screenLines = 25;
-    mm.ctx.colors = {7, 1, 1, 4};
+    mm.useDefaults();
     mm.device.mouseMove(column, row).press(0).elapse(kSettle);
     std::string text = "abc";
     int cursor = 1;

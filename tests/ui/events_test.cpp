@@ -30,8 +30,7 @@ constexpr int kSettle = 10000;
 class EventsTest : public ::testing::Test {
  protected:
   EventsTest() {
-    m.ctx.screenLines = 25;
-    m.ctx.colors = {7, 1, 1, 4};
+    m.useDefaults();
     m.ctx.helpFileName = "QUORBIT.HYP";
     ReadMenus(m.ctx);
   }
@@ -264,8 +263,7 @@ TEST_F(EventsTest, ClockChangesEachSecondOnlyOnTheDesktop) {
   };
   for (const Case c : {Case{1, true}, Case{-1, true}, Case{2, false}, Case{3, false}}) {
     Machine mm;
-    mm.ctx.screenLines = 25;
-    mm.ctx.colors = {7, 1, 1, 4};
+    mm.useDefaults();
     const std::string untouched = RowText(mm.pc.video, 1, 68, 80);
     std::vector<std::string> seen;
     auto look = [&] { seen.push_back(RowText(mm.pc.video, 1, 68, 80)); };

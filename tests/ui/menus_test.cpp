@@ -40,8 +40,7 @@ std::string Padded(std::string text, std::size_t width) {
 class MenusTest : public ::testing::Test {
  protected:
   MenusTest() {
-    m.ctx.screenLines = 25;
-    m.ctx.colors = {7, 1, 1, 4};
+    m.useDefaults();
     ReadMenus(m.ctx);
     // A desktop of distinct cells under the bars, so leftovers show.
     for (int r = 1; r < 25; ++r)

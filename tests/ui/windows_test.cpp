@@ -26,8 +26,7 @@ constexpr std::uint8_t kFrame = 0x17, kActiveTitle = 0x1F, kInactiveTitle = 0x17
 class WindowsTest : public ::testing::Test {
  protected:
   WindowsTest() {
-    m.ctx.screenLines = 25;
-    m.ctx.colors = {7, 1, 1, 4};
+    m.useDefaults();
   }
   void FillPattern() {
     for (int r = 0; r < 25; ++r)
@@ -427,8 +426,8 @@ class DesktopTest : public ::testing::TestWithParam<int> {};
 TEST_P(DesktopTest, LayoutForEachLineCount) {
   const int lines = GetParam();
   Machine m;
+  m.useDefaults();
   m.ctx.screenLines = lines;
-  m.ctx.colors = {7, 1, 1, 4};
   ASSERT_EQ(m.run([&] {
               ReadMenus(m.ctx);
               DrawDesktop(m.ctx, 3, 0xB0);
