@@ -31,13 +31,6 @@ class BoxesTest : public ::testing::Test {
   BoxesTest() {
     m.useDefaults();
   }
-  void FillPattern() {
-    for (int r = 0; r < 50; ++r)
-      for (int c = 0; c < 80; ++c)
-        m.pc.video.setCell(0, c, r,
-                           pc::MakeCell(static_cast<std::uint8_t>('a' + (r + c) % 26),
-                                        static_cast<std::uint8_t>(0x20 + (r + c) % 0x50)));
-  }
   std::vector<std::uint16_t> Page() const {
     return {m.pc.video.page(0), m.pc.video.page(0) + pc::kPageCells};
   }
@@ -46,7 +39,7 @@ class BoxesTest : public ::testing::Test {
 };
 
 TEST_F(BoxesTest, ShowMessageCentredWaitsAndRestores) {
-  FillPattern();
+  test::PaintBackdrop(m);
   const auto before = Page();
   std::vector<std::uint16_t> shown;
   m.device.then([&] { shown = Page(); }).key('q').elapse(kSettle);
@@ -112,7 +105,7 @@ TEST_F(BoxesTest, ShowMessageTwoLinesAndPlacement) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
-    FillPattern();
+    test::PaintBackdrop(m);
     const auto before = Page();
     m.device.elapse(kSettle);  // the box still looks at the mouse buttons
     ASSERT_EQ(m.run([&] { ShowMessage(m.ctx, k.text, 0, k.column, k.row); }), Outcome::Returned);
@@ -159,7 +152,7 @@ class QuitQuestionTest : public BoxesTest {
 };
 
 TEST_F(QuitQuestionTest, BoxGeometry) {
-  FillPattern();
+  test::PaintBackdrop(m);
   const auto before = Page();
   std::vector<std::uint16_t> shown;
   m.device.then([&] { shown = Page(); }).key('\r').elapse(kSettle);
@@ -256,7 +249,7 @@ TEST_F(QuitQuestionTest, TabRedrawsTheFocus) {
 }
 
 TEST_F(QuitQuestionTest, RightClickCancelsWithTheButtonStillDown) {
-  FillPattern();
+  test::PaintBackdrop(m);
   const auto before = Page();
   m.device.mouseMove(40, 12).press(1).elapse(kSettle);
   int focus = 1;
@@ -293,7 +286,7 @@ TEST_F(QuitQuestionTest, PlacementFollowsTheLineCount) {
 }
 
 TEST_F(BoxesTest, AlertBoxWithSeveralLinesAndButtons) {
-  FillPattern();
+  test::PaintBackdrop(m);
   const auto before = Page();
   std::vector<std::string> rows;
   m.device.then([&] {
@@ -336,7 +329,7 @@ TEST_F(BoxesTest, AlertBoxButtonWithoutHotLetter) {
 TEST_F(BoxesTest, MalformedAlertSpecificationOnlyBeeps) {
   for (const char* layout : {"Question][ &Yes ]", "[Question][ &Yes ", "[Question only]", ""}) {
     SCOPED_TRACE(layout);
-    FillPattern();
+    test::PaintBackdrop(m);
     const auto before = Page();
     const int beeps = m.device.beeps();
     int focus = 1;
@@ -486,7 +479,7 @@ TEST_F(BoxesTest, FieldDisplayCursorShapeAndColumnZero) {
 }
 
 TEST_F(BoxesTest, PromptLineForTheDosCommand) {
-  FillPattern();
+  test::PaintBackdrop(m);
   const auto before = Page();
   std::string box, field;
   m.device.then([&] {
