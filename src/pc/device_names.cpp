@@ -41,7 +41,8 @@ std::string Unescape(const std::string& field) {
 // The mount that holds existing, preferring the mounts of its own device and
 // among those the deepest: named after its source device, else its mount
 // point, else (the root) its file system type.
-std::string DiskName(const std::string& existing, const struct stat& st, std::string_view mountTable) {
+std::string DiskName(const std::string& existing, const struct stat& st,
+                     std::string_view mountTable) {
   std::string real = existing;
   if (char* resolved = ::realpath(existing.c_str(), nullptr)) {
     real = resolved;
@@ -110,7 +111,7 @@ std::string DeviceNameOf(const std::string& path, std::string_view mountTable) {
 
 std::string DeviceNameOf(const std::string& path) {
   std::ifstream in("/proc/self/mountinfo");
-  const std::string mountTable{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string mountTable{std::istreambuf_iterator<char>(in), {}};
   return DeviceNameOf(path, mountTable);
 }
 

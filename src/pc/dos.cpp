@@ -150,7 +150,8 @@ int Dos::open(const std::string& path, OpenMode mode) {
           if (err == ENOENT) {
             struct stat st {};
             const std::string directory = Parent(path);
-            if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw PcError(kErrorPathNotFound);
+            if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+              throw PcError(kErrorPathNotFound);
           }
           Fail(err, path, mode != OpenMode::Read, PathIsCharacterDevice(path));
         }
