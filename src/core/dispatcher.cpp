@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "core/startup.h"
+#include "pc/ascii.h"
+#include "pc/clock.h"
 #include "pc/pc_error.h"
 #include "tools/byte_coder.h"
 #include "tools/calculator.h"
@@ -45,16 +47,9 @@ constexpr Command kCommands[] = {
     {"f2 quit", ConfirmQuit},
 };
 
-constexpr long kTicksPerDay = 1573040;
-
 }  // namespace
 
-std::string LowerCommand(const std::string& command) {
-  std::string lower = command;
-  for (char& ch : lower)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return lower;
-}
+std::string LowerCommand(const std::string& command) { return pc::AsciiLower(command); }
 
 void MainLoop(Context& ctx) {
   for (;;) {
@@ -177,7 +172,7 @@ void SettleWait(Context& ctx) {
   for (;;) {
     if (!ctx.pc.keyboard.read().empty()) return;
     long elapsed = clock.ticks() - start;
-    if (elapsed < 0) elapsed += kTicksPerDay;  // past midnight
+    if (elapsed < 0) elapsed += pc::kTicksPerDay;  // past midnight
     // 18.2 ticks make a second.
     if (elapsed * 10 >= 182) return;
   }

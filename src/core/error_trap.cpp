@@ -1,9 +1,11 @@
 #include "core/error_trap.h"
 
 #include <array>
-#include <cctype>
 #include <memory>
 #include <string>
+
+#include "pc/ascii.h"
+#include "pc/error_numbers.h"
 
 namespace quorbit {
 
@@ -66,15 +68,15 @@ std::string NumberField(int number) {
 
 std::string FatalMessage(int errorNumber) {
   switch (errorNumber) {
-    case 6:
+    case pc::kErrorOverflow:
       return "Overflow. Program ends";
-    case 7:
+    case pc::kErrorOutOfMemory:
       return "Out of memory. Remove TSR's, drivers, or change DOS buffer's";
-    case 11:
+    case pc::kErrorDivisionByZero:
       return "Division by zero. Program ends";
-    case 21:
+    case pc::kErrorUnknown:
       return "Unknown error. Program ends";
-    case 51:
+    case pc::kErrorInternal:
       return "Internal error. Program ends";
     default:
       return "Error Number " + NumberField(errorNumber) + " has occurred. Program Ends.";
@@ -99,8 +101,8 @@ void ReportError(Context& ctx, const pc::PcError& error, int& action) {
   const int bottom = BottomRow(ctx);
   BlankRow(ctx, bottom);
   switch (error.number) {
-    case 25:
-    case 57:
+    case pc::kErrorDeviceFault:
+    case pc::kErrorDeviceIo:
       AskDeviceError(ctx, error, action);
       return;
     default:
@@ -118,7 +120,7 @@ void AskDeviceError(Context& ctx, const pc::PcError& error, int& action) {
   for (;;) {
     const std::string key = ctx.pc.keyboard.read();
     if (key.size() != 1) continue;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    const char letter = pc::AsciiUpper(key[0]);
     if (letter != 'A' && letter != 'R' && letter != 'I') continue;
     ctx.pc.console.print(std::string(1, letter));
     action = letter == 'A' ? 1 : letter == 'R' ? 2 : 3;

@@ -75,7 +75,9 @@ void PutConfigColors(ConfigBuffer& buffer, const ColorScheme& colors) {
 std::string GetCurrentDrive(Context& ctx) { return ctx.pc.dos.currentDrive(); }
 
 std::string GetCurrentDirectory(Context& ctx) {
-  std::string directory = TrimField(ctx.pc.dos.currentDirectory());
+  // The host's directory is a string of its own length, not a blank-filled
+  // DOS field: blanks at its end belong to the name.
+  const std::string directory = ctx.pc.dos.currentDirectory();
   if (directory.empty() || directory[0] != '/') return "/";
   return directory;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "pc/dos.h"
+#include "pc/error_numbers.h"
 #include "pc/errors.h"
 
 namespace quorbit {
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int kResultReadOnly = -99;
 constexpr int kNotShowable = -1;
-constexpr int kFileNotFound = 53;
 constexpr int kFindAttributes = 0x27;  // read-only, hidden, system, archive
 
 // For the time it lives, a failing file operation comes back here instead of
@@ -55,7 +55,7 @@ void ShowHelp(Context& ctx, const std::string& fileName, int topic, int& result)
     return;
   }
   if (!exists) {
-    result = kFileNotFound;
+    result = pc::kErrorFileNotFound;
     return;
   }
   const int handle = dos.open(fileName, mode);

@@ -29,4 +29,10 @@ constexpr std::string_view Trim(std::string_view text, std::string_view blanks =
   return text.substr(first, last - first + 1);
 }
 
+// text without the blanks at its end; its start stays as it is.
+constexpr std::string_view TrimRight(std::string_view text, std::string_view blanks = " \t\r\n") {
+  const auto last = text.find_last_not_of(blanks);
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
 }  // namespace quorbit::pc

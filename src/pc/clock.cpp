@@ -39,8 +39,8 @@ Date Clock::date() {
 long Clock::ticks() {
   idle_.pump();
   idle_.watchTicks();
-  // 1573040 ticks a day: 65536 * 24.0000...
-  long ticks = static_cast<long>(MillisSinceMidnight(device_.localTime()) * 1573040LL / 86400000LL);
+  long ticks = static_cast<long>(MillisSinceMidnight(device_.localTime()) *
+                                 static_cast<long long>(kTicksPerDay) / kMsPerDay);
   bool news = ticks != lastTicks_;
   lastTicks_ = ticks;
   idle_.polled(PollKind::Ticks, news);

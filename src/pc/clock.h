@@ -7,6 +7,11 @@ namespace quorbit::pc {
 class Device;
 class Idle;
 
+// The BIOS tick count runs from 0 at midnight to this: 65536 * 24.0000...
+// ticks, 18.2 a second.
+inline constexpr long kTicksPerDay = 1573040;
+inline constexpr long kMsPerDay = 86400000;
+
 struct Date {
   int year = 2000, month = 1, day = 1;
 };

@@ -1,6 +1,7 @@
 #include "pc/console.h"
 
 #include "pc/device.h"
+#include "pc/error_numbers.h"
 #include "pc/errors.h"
 #include "pc/video.h"
 
@@ -9,9 +10,15 @@ namespace quorbit::pc {
 Console::Console(Video& video, Device& device, ErrorPath& errors)
     : video_(video), device_(device), errors_(errors) {}
 
+void Console::checkCell(int row, int column) const {
+  if (row < 1 || row > video_.lines() || column < 1 || column > kColumns)
+    throw PcError(kErrorIllegalFunctionCall);
+}
+
 void Console::setColor(int foreground, int background) {
   errors_.guarded([&] {
-    if (foreground < 0 || foreground > 31 || background < 0 || background > 15) throw PcError(5);
+    if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+      throw PcError(kErrorIllegalFunctionCall);
     int attr = (background << 4) | (foreground & 15);
     if (foreground >= 16) attr |= 0x80;
     attribute_ = static_cast<std::uint8_t>(attr);
@@ -20,7 +27,7 @@ void Console::setColor(int foreground, int background) {
 
 void Console::locate(int row, int column) {
   errors_.guarded([&] {
-    if (row < 1 || row > video_.lines() || column < 1 || column > kColumns) throw PcError(5);
+    checkCell(row, column);
     video_.setCursorPosition(row - 1, column - 1);
   });
 }
@@ -34,7 +41,7 @@ void Console::showCursor(bool visible) { video_.setCursorVisible(visible); }
 
 void Console::setCursorShape(int start, int end) {
   errors_.guarded([&] {
-    if (start < 0 || start > 31 || end < 0 || end > 31) throw PcError(5);
+    if (start < 0 || start > 31 || end < 0 || end > 31) throw PcError(kErrorIllegalFunctionCall);
     video_.setCursorShape(start, end);
   });
 }
@@ -60,7 +67,7 @@ void Console::print(std::string_view text) {
 int Console::readChar(int row, int column) const {
   return errors_.guarded(
       [&] {
-        if (row < 1 || row > video_.lines() || column < 1 || column > kColumns) throw PcError(5);
+        checkCell(row, column);
         return static_cast<int>(CellChar(video_.cell(0, column - 1, row - 1)));
       },
       0);
@@ -69,7 +76,7 @@ int Console::readChar(int row, int column) const {
 int Console::readAttribute(int row, int column) const {
   return errors_.guarded(
       [&] {
-        if (row < 1 || row > video_.lines() || column < 1 || column > kColumns) throw PcError(5);
+        checkCell(row, column);
         return static_cast<int>(CellAttr(video_.cell(0, column - 1, row - 1)));
       },
       0);

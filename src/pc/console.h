@@ -43,6 +43,7 @@ class Console {
   void beep();
 
  private:
+  void checkCell(int row, int column) const;  // error 5 outside the screen
   Video& video_;
   Device& device_;
   ErrorPath& errors_;

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorbit::pc {
 
@@ -38,6 +39,9 @@ struct FindResult {
 class Dos {
  public:
   Dos(Device& device, ErrorPath& errors) : device_(device), errors_(errors) {}
+  ~Dos() { closeAll(); }  // the host's descriptors do not outlive the machine
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
 
   std::string currentDrive() const { return {}; }
   std::string currentDirectory() const;  // absolute; "/" at the root
@@ -82,12 +86,17 @@ class Dos {
   void clearFault() { fault_.reset(); }
 
  private:
+  struct OpenFile {
+    int fd;            // the host's descriptor
+    std::string path;  // as opened, for the device it lies on
+  };
   void checkFault(const std::string& deviceOf, bool writing = false);
-  int hostFd(int handle) const;
+  // The open file of a handle, once the fault seam has had its say; error 52
+  // for a handle that is not open.
+  const OpenFile& checkedHandle(int handle, bool writing);
   Device& device_;
   ErrorPath& errors_;
-  std::map<int, int> files_;  // DOS handle -> host descriptor
-  std::map<int, std::string> paths_;
+  std::map<int, OpenFile> files_;  // by DOS handle
   std::optional<InjectedFault> fault_;
 };
 
@@ -98,7 +107,10 @@ int DosErrorNumber(int errnoValue, bool writing = false);
 int DosDeviceErrorCode(int errnoValue, bool writing = false);
 // The error number chosen from a critical-error code, as DOS reports it.
 int DeviceErrorNumber(int deviceErrorCode, bool characterDevice, bool sharingViolation = false);
-// A short name of the device or mount a path lies on, for the prompt.
+// A short name of the device or mount a path lies on, for the prompt; the
+// mounts are the host's, or those of mountTable (the text of
+// /proc/self/mountinfo).
 std::string DeviceNameOf(const std::string& path);
+std::string DeviceNameOf(const std::string& path, std::string_view mountTable);
 
 }  // namespace quorbit::pc

@@ -1,135 +1,99 @@
 // How a failure of the host's file calls becomes the DOS failure the program
 // knows: an error number, and for faults of the disk or a device also the
 // critical-error code that DOS would have passed to its handler.
-//
-//   errno                          code  number  condition
-//   ENOENT                           -     53    file not found (76 when
-//                                                the directory is missing,
-//                                                decided by the caller)
-//   ENOTDIR, ELOOP                   -     76    path not found
-//   ENOSPC, EDQUOT, EFBIG            -     61    disk full
-//   EROFS                            0     70    write-protected disk
-//   EACCES, EPERM                    -     75    access denied: a read-only
-//                                                file or a directory, which
-//                                                DOS reports as a path/file
-//                                                access error, not 70
-//   EISDIR, ENOTEMPTY                -     75    path/file access error
-//   EEXIST                           -     58    file already exists
-//   EMFILE, ENFILE                   -     67    too many files
-//   ENAMETOOLONG                     -     64    bad file name
-//   EBADF                            -     52    bad file number
-//   ESPIPE                           -     54    bad file mode (no seeking)
-//   EINVAL                           -      5    argument out of range
-//   ENOMEM                           -      7    out of memory
-//   EBUSY, ETXTBSY, EAGAIN           -     70    sharing or lock violation
-//   ENXIO, ENODEV, ENOMEDIUM,
-//   ETIMEDOUT                        2     71    drive not ready (24 on a
-//                                                character device)
-//   EIO on a read                   11     57    read fault
-//   EIO on a write                  10     25    write fault
-//   anything else                   12     57    general failure: the user
-//                                                may retry or skip it
 #include <cerrno>
 
 #include "pc/dos.h"
+#include "pc/error_numbers.h"
 
 namespace quorbit::pc {
 
-int DosDeviceErrorCode(int errnoValue, bool writing) {
-  switch (errnoValue) {
-    case EROFS:
-      return 0;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-    case ETIMEDOUT:
-      return 2;
-    case EIO:
-      return writing ? 10 : 11;
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ENOTEMPTY:
-    case EEXIST:
-    case EMFILE:
-    case ENFILE:
-    case ENAMETOOLONG:
-    case EBADF:
-    case ESPIPE:
-    case EINVAL:
-    case ENOMEM:
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN:
-      return -1;
-    default:
-      return 12;
-  }
+namespace {
+
+enum class Access { Any, Reading, Writing };
+
+constexpr int kNoDeviceError = -1;
+
+struct HostError {
+  int errnoValue;
+  Access access;
+  int deviceErrorCode;  // kNoDeviceError, or the critical-error code
+  int number;           // on a disk; a character device's is DeviceErrorNumber's
+};
+
+// The first row that matches errno and the kind of access decides.
+constexpr HostError kHostErrors[] = {
+    // The caller makes it 76 when the directory is missing.
+    {ENOENT, Access::Any, kNoDeviceError, kErrorFileNotFound},
+    {ENOTDIR, Access::Any, kNoDeviceError, kErrorPathNotFound},
+    {ELOOP, Access::Any, kNoDeviceError, kErrorPathNotFound},
+    {ENOSPC, Access::Any, kNoDeviceError, kErrorDiskFull},
+    {EDQUOT, Access::Any, kNoDeviceError, kErrorDiskFull},
+    {EFBIG, Access::Any, kNoDeviceError, kErrorDiskFull},
+    {EROFS, Access::Any, 0, kErrorPermissionDenied},  // write-protected disk
+    // A read-only file or a directory: DOS reports a path/file access error
+    // there, not the write-protect's 70.
+    {EACCES, Access::Any, kNoDeviceError, kErrorPathFileAccess},
+    {EPERM, Access::Any, kNoDeviceError, kErrorPathFileAccess},
+    {EISDIR, Access::Any, kNoDeviceError, kErrorPathFileAccess},
+    {ENOTEMPTY, Access::Any, kNoDeviceError, kErrorPathFileAccess},
+    {EEXIST, Access::Any, kNoDeviceError, kErrorFileExists},
+    {EMFILE, Access::Any, kNoDeviceError, kErrorTooManyFiles},
+    {ENFILE, Access::Any, kNoDeviceError, kErrorTooManyFiles},
+    {ENAMETOOLONG, Access::Any, kNoDeviceError, kErrorBadFileName},
+    {EBADF, Access::Any, kNoDeviceError, kErrorBadFileNumber},
+    {ESPIPE, Access::Any, kNoDeviceError, kErrorBadFileMode},  // no seeking
+    {EINVAL, Access::Any, kNoDeviceError, kErrorIllegalFunctionCall},
+    {ENOMEM, Access::Any, kNoDeviceError, kErrorOutOfMemory},
+    // Sharing or lock violations.
+    {EBUSY, Access::Any, kNoDeviceError, kErrorPermissionDenied},
+    {ETXTBSY, Access::Any, kNoDeviceError, kErrorPermissionDenied},
+    {EAGAIN, Access::Any, kNoDeviceError, kErrorPermissionDenied},
+    // Drive not ready: 24 instead on a character device.
+    {ENXIO, Access::Any, 2, kErrorDiskNotReady},
+    {ENODEV, Access::Any, 2, kErrorDiskNotReady},
+    {ENOMEDIUM, Access::Any, 2, kErrorDiskNotReady},
+    {ETIMEDOUT, Access::Any, 2, kErrorDiskNotReady},
+    {EIO, Access::Reading, 11, kErrorDeviceIo},     // read fault
+    {EIO, Access::Writing, 10, kErrorDeviceFault},  // write fault
+};
+
+// Anything else is a general failure, which the user may retry or skip.
+constexpr HostError kGeneralFailure = {0, Access::Any, 12, kErrorDeviceIo};
+
+const HostError& Lookup(int errnoValue, bool writing) {
+  const Access access = writing ? Access::Writing : Access::Reading;
+  for (const HostError& row : kHostErrors)
+    if (row.errnoValue == errnoValue && (row.access == Access::Any || row.access == access))
+      return row;
+  return kGeneralFailure;
 }
 
-int DosErrorNumber(int errnoValue, bool writing) {
-  switch (errnoValue) {
-    case ENOENT:
-      return 53;
-    case ENOTDIR:
-    case ELOOP:
-      return 76;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return 61;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ENOTEMPTY:
-      return 75;
-    case EEXIST:
-      return 58;
-    case EMFILE:
-    case ENFILE:
-      return 67;
-    case ENAMETOOLONG:
-      return 64;
-    case EBADF:
-      return 52;
-    case ESPIPE:
-      return 54;
-    case EINVAL:
-      return 5;
-    case ENOMEM:
-      return 7;
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN:
-      return DeviceErrorNumber(-1, false, true);
-    default:
-      return DeviceErrorNumber(DosDeviceErrorCode(errnoValue, writing), false);
-  }
+}  // namespace
+
+int DosDeviceErrorCode(int errnoValue, bool writing) {
+  return Lookup(errnoValue, writing).deviceErrorCode;
 }
+
+int DosErrorNumber(int errnoValue, bool writing) { return Lookup(errnoValue, writing).number; }
 
 int DeviceErrorNumber(int deviceErrorCode, bool characterDevice, bool sharingViolation) {
-  if (sharingViolation) return 70;
+  if (sharingViolation) return kErrorPermissionDenied;
   switch (deviceErrorCode) {
     case 0:
-      return 70;
+      return kErrorPermissionDenied;
     case 1:
-      return 68;
+      return kErrorDeviceUnavailable;
     case 2:
-      return characterDevice ? 24 : 71;
+      return characterDevice ? kErrorDeviceTimeout : kErrorDiskNotReady;
     case 7:
-      return characterDevice ? 57 : 72;
+      return characterDevice ? kErrorDeviceIo : kErrorDiskMedia;
     case 9:
-      return 27;
+      return kErrorOutOfPaper;
     case 10:
-      return 25;
+      return kErrorDeviceFault;
     default:
-      return 57;
+      return kErrorDeviceIo;
   }
 }
 

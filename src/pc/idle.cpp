@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "pc/clock.h"
 #include "pc/device.h"
 
 namespace quorbit::pc {
 
 namespace {
-constexpr std::int64_t kMsPerDay = 86400000;
-constexpr std::int64_t kTicksPerDay = 1573040;
-
 std::int64_t MsSinceMidnight(const LocalTime& t) {
   return ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1000LL + t.millisecond;
 }

@@ -11,4 +11,13 @@ inline constexpr int kScanRight = 77, kScanEnd = 79, kScanDown = 80, kScanPageDo
 inline constexpr int kScanInsert = 82, kScanDelete = 83;
 inline constexpr int kScanCtrlLeft = 115, kScanCtrlRight = 116;
 
+// Alt combinations. The letter keys come in rows of consecutive codes, each
+// named by its first key: Q W E R T Y U I O P and the key right of P from
+// 16; A S D F G H J K L and the two keys right of L from 30; the # key (43)
+// and then Z X C V B N M.
+inline constexpr int kScanAltBackspace = 14;
+inline constexpr int kScanAltQ = 16, kScanAltA = 30, kScanAltHash = 43;
+inline constexpr int kScanAltF1 = 104, kScanAltF10 = 113;
+inline constexpr int kScanAlt1 = 120, kScanAltMinus = 130;  // 1 ... 9, 0, then minus
+
 }  // namespace quorbit::pc

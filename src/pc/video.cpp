@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/error_numbers.h"
 #include "pc/pc_error.h"
 
 namespace quorbit::pc {
@@ -11,7 +12,7 @@ Video::Video(bool color) : mode_(color ? 3 : 7) {
 }
 
 void Video::setLines(int lines) {
-  if (lines != 25 && lines != 43 && lines != 50) throw PcError(5);
+  if (lines != 25 && lines != 43 && lines != 50) throw PcError(kErrorIllegalFunctionCall);
   lines_ = lines;
   pages_[0].fill(MakeCell(' ', 0x07));
   cursorRow_ = cursorColumn_ = 0;

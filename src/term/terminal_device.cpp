@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/ascii.h"
 #include "pc/mouse.h"
 #include "pc/pc_error.h"
 #include "term/cp437.h"
@@ -27,12 +27,7 @@ bool BlankChar(std::uint8_t c) { return c == 0 || c == ' ' || c == 0xFF; }
 
 // DOS's "pause": the command interpreter of this platform has none of its own.
 bool IsPause(const std::string& line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string::npos) return false;
-  const std::size_t last = line.find_last_not_of(" \t");
-  std::string word = line.substr(first, last - first + 1);
-  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return word == "pause";
+  return pc::AsciiLower(pc::Trim(line, " \t")) == "pause";
 }
 
 constexpr int kKey = 0, kFlags = 1, kMove = 2, kButton = 3;

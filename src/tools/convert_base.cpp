@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc/ascii.h"
+
 namespace quorbit {
 namespace {
 
@@ -32,9 +34,7 @@ std::string Digits(std::uint32_t value, std::uint32_t base) {
 }  // namespace
 
 std::string ConvertBase(std::string& digits, int fromBase, int toBase) {
-  for (char& c : digits) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  digits = pc::AsciiUpper(digits);
 
   const std::string_view alphabet = Alphabet(fromBase);
   for (char c : digits) {

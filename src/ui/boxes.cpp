@@ -1,9 +1,10 @@
 #include "ui/boxes.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "pc/ascii.h"
+#include "pc/scan_codes.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 
@@ -130,7 +131,7 @@ void AlertBox(Context& ctx, std::string_view layout, int& defaultButton, int& re
     x += Length(b.text) + 6;
     const auto amp = b.text.find('&');
     keyList += amp != std::string::npos && amp + 1 < b.text.size()
-                   ? static_cast<char>(std::toupper(static_cast<unsigned char>(b.text[amp + 1])))
+                   ? pc::AsciiUpper(b.text[amp + 1])
                    : '\0';
   }
   // A focus outside the buttons would let Enter choose a button that is not there.
@@ -152,7 +153,7 @@ void AlertBox(Context& ctx, std::string_view layout, int& defaultButton, int& re
   while (chosen < 0) {
     GetEvent(ctx, 3);
     const std::string& key = ctx.lastKey;
-    const char up = key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))) : 0;
+    const char up = key.size() == 1 ? pc::AsciiUpper(key[0]) : 0;
     if (key.size() == 1 && key[0] != '\0' && keyList.find(up) != std::string::npos) {
       chosen = static_cast<int>(keyList.find(up)) + 1;
     } else if (key == std::string(1, kTab)) {
@@ -233,12 +234,12 @@ void EditField(Context& ctx, std::string& text, int width, int column, int row, 
     const int len = Length(text);
     if (ctx.lastScan > 0) {
       switch (ctx.lastScan) {
-        case 75: if (cursor > 0) --cursor; break;
-        case 77: if (cursor < len) ++cursor; break;
-        case 71: case 115: cursor = 0; break;
-        case 79: case 116: cursor = len; break;
-        case 82: insert = !insert; break;
-        case 83: if (cursor < len) text.erase(static_cast<std::size_t>(cursor), 1); break;
+        case pc::kScanLeft: if (cursor > 0) --cursor; break;
+        case pc::kScanRight: if (cursor < len) ++cursor; break;
+        case pc::kScanHome: case pc::kScanCtrlLeft: cursor = 0; break;
+        case pc::kScanEnd: case pc::kScanCtrlRight: cursor = len; break;
+        case pc::kScanInsert: insert = !insert; break;
+        case pc::kScanDelete: if (cursor < len) text.erase(static_cast<std::size_t>(cursor), 1); break;
         default: editing = false; break;  // Shift+Tab and every other extended key
       }
     } else if (!ctx.lastKey.empty()) {
@@ -268,8 +269,7 @@ void EditField(Context& ctx, std::string& text, int width, int column, int row, 
     if (cursor > Length(text)) text.resize(static_cast<std::size_t>(cursor), ' ');
   }
 
-  const auto last = text.find_last_not_of(' ');
-  text.erase(last == std::string::npos ? 0 : last + 1);
+  text.resize(pc::TrimRight(text, " ").size());
   console.showCursor(false);
   console.setCursorShape(6, 7);
 }

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "pc/ascii.h"
+#include "pc/error_numbers.h"
 #include "pc/pc_error.h"
 #include "ui/events.h"
 #include "ui/screen.h"
@@ -14,16 +15,9 @@
 namespace quorbit {
 namespace {
 
-constexpr int kOutOfData = 4;
-constexpr int kSyntaxError = 2;
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+std::string_view Trim(std::string_view s) { return pc::Trim(s, " \t\r"); }
 
 bool IsLabelLine(std::string_view line) {
   line = Trim(line);
@@ -149,7 +143,7 @@ void ReadDialog(Context& ctx, DefinitionReader& reader, std::vector<ButtonRecord
   // Like READ: running out of items and an item of the wrong form are the
   // two ways a definition can fail.
   auto fail = [&](DefinitionReader& r) {
-    ctx.pc.errors.raise(pc::PcError(r.atEnd() ? kOutOfData : kSyntaxError));
+    ctx.pc.errors.raise(pc::PcError(r.atEnd() ? pc::kErrorOutOfData : pc::kErrorSyntax));
   };
   DialogDef dialog;
   if (!reader.readText(dialog.title) || !reader.readInteger(dialog.buttonCount) ||
@@ -234,7 +228,7 @@ void OpenDialog(Context& ctx, DefinitionReader& reader, std::vector<ButtonRecord
   std::string title;
   int width = 0, height = 0;
   ReadDialog(ctx, reader, buttons, title, width, height);
-  OpenWindow(ctx, 1, title, column, row, width, height, 512, 1);
+  OpenWindow(ctx, 1, title, column, row, width, height, kWindowModal, 1);
   ActivateWindow(ctx, 1);
 }
 

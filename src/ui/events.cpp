@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "help/help.h"
 #include "pc/scan_codes.h"
@@ -87,24 +88,29 @@ void ClearEvent(Context& ctx) {
 }
 
 void AltLetter(Context& ctx) {
-  static constexpr char kRow1[] = "QWERTYUIOP\x9A";   // scan 16-26
-  static constexpr char kRow2[] = "ASDFGHJKL\x99\x8E";  // scan 30-40
-  static constexpr char kRow3[] = "#ZXCVBNM";          // scan 43-50
-  static constexpr char kDigits[] = "1234567890-";     // scan 120-130
+  // Each row of keys with the code of its first key; the German layout's
+  // letters at the ends of the rows.
+  struct KeyRow {
+    int firstScan;
+    std::string_view characters;
+  };
+  static constexpr KeyRow kRows[] = {
+      {pc::kScanAltQ, "QWERTYUIOP\x9A"},
+      {pc::kScanAltA, "ASDFGHJKL\x99\x8E"},
+      {pc::kScanAltHash, "#ZXCVBNM"},
+      {pc::kScanAlt1, "1234567890-"},
+  };
   const int scan = ctx.lastScan;
   char letter = 0;
-  if (scan == 14) {
+  if (scan == pc::kScanAltBackspace) {
     letter = 8;
-  } else if (scan >= 16 && scan <= 26) {
-    letter = kRow1[scan - 16];
-  } else if (scan >= 30 && scan <= 40) {
-    letter = kRow2[scan - 30];
-  } else if (scan >= 43 && scan <= 50) {
-    letter = kRow3[scan - 43];
-  } else if (scan >= 104 && scan <= 113) {
-    letter = static_cast<char>(scan - 103);
-  } else if (scan >= 120 && scan <= 130) {
-    letter = kDigits[scan - 120];
+  } else if (scan >= pc::kScanAltF1 && scan <= pc::kScanAltF10) {
+    letter = static_cast<char>(scan - pc::kScanAltF1 + 1);
+  } else {
+    for (const KeyRow& row : kRows) {
+      const int at = scan - row.firstScan;
+      if (at >= 0 && at < static_cast<int>(row.characters.size())) letter = row.characters[at];
+    }
   }
   ctx.currentEvent.hotKeyField = letter;
   ctx.lastKey = std::string(1, letter);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -38,9 +37,9 @@ class ItemReader {
       std::size_t from = 0;
       for (;;) {
         std::size_t comma = line.find(',', from);
-        items_.push_back(Trim(line.substr(from, comma == std::string_view::npos
-                                                    ? std::string_view::npos
-                                                    : comma - from)));
+        const std::string_view item =
+            line.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+        items_.push_back(std::string(pc::Trim(item, " \t\r")));
         if (comma == std::string_view::npos) break;
         from = comma + 1;
       }
@@ -51,12 +50,6 @@ class ItemReader {
   std::string next() { return position_ < items_.size() ? items_[position_++] : std::string(); }
 
  private:
-  static std::string Trim(std::string_view item) {
-    const std::size_t first = item.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = item.find_last_not_of(" \t\r");
-    return std::string(item.substr(first, last - first + 1));
-  }
   std::vector<std::string> items_;
   std::size_t position_ = 0;
 };
@@ -350,7 +343,7 @@ class MenuSession {
       return Outcome::None;
     }
     switch (ctx_.lastScan) {
-      case 72:  // Up
+      case pc::kScanUp:
         if (n > 0) {
           for (int step = 0; step < n; ++step) {
             selected_ = selected_ <= 1 ? n : selected_ - 1;
@@ -358,7 +351,7 @@ class MenuSession {
           }
         }
         break;
-      case 80:  // Down
+      case pc::kScanDown:
         if (pulledDown_ == 0) {
           openPullDown();
           selected_ = 1;
@@ -369,10 +362,10 @@ class MenuSession {
           }
         }
         break;
-      case 75:  // Left
+      case pc::kScanLeft:
         if (bars_.topCount > 0) menu_ = menu_ <= 1 ? bars_.topCount : menu_ - 1;
         break;
-      case 77:  // Right
+      case pc::kScanRight:
         if (bars_.topCount > 0) menu_ = menu_ >= bars_.topCount ? 1 : menu_ + 1;
         break;
       default:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/ascii.h"
+
 namespace quorbit {
 
 namespace {
@@ -151,8 +153,7 @@ void MouseCursor(Context& ctx, int visible) {
 std::string TrimField(std::string_view text) {
   const auto nul = text.find('\0');
   if (nul != std::string_view::npos) return std::string(text.substr(0, nul));
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+  return std::string(pc::TrimRight(text, " "));
 }
 
 int RoundDiv(int a, int b) {

@@ -12,8 +12,6 @@ namespace quorbit {
 
 namespace {
 
-constexpr int kModal = 512;
-
 bool ValidId(int id) { return id >= 1 && id <= 8; }
 
 WindowRecord& Slot(Context& ctx, int id) { return ctx.windows.windows[id]; }
@@ -119,9 +117,12 @@ void ActivateWindow(Context& ctx, int id) {
 
 void DrawWindow(Context& ctx, int id, int titleOnly) {
   if (!ValidId(id)) return;
+  WindowRecord& w = Slot(ctx, id);
+  // Only a window on the screen is drawn: marking a reserved or free slot
+  // drawn would leave it shown without a place on the stack.
+  if (w.state <= 0) return;
   auto& console = ctx.pc.console;
   const auto& colors = ctx.colors;
-  WindowRecord& w = Slot(ctx, id);
   MouseCursor(ctx, 0);
   if (titleOnly == 0) {
     if (w.row + w.height > ctx.screenLines) {
@@ -196,7 +197,7 @@ void HitTestWindows(Context& ctx) {
   ClearEvent(ctx);
   if (found == 0) return;
   const int current = table.currentWindow;
-  if (current != 0 && (table.windows[current].flags & kModal) != 0 && found != current) return;
+  if (current != 0 && (table.windows[current].flags & kWindowModal) != 0 && found != current) return;
   const WindowRecord& w = table.windows[found];
   ctx.currentEvent.windowField = static_cast<std::int16_t>(found);
   ctx.currentEvent.kindField = 1;

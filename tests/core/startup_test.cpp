@@ -351,6 +351,24 @@ TEST(Installation, BelongsToTheDirectoryCurrentAtStart) {
   EXPECT_EQ(first.read("QUORBIT.CFG"), ConfigBytes(25));
 }
 
+// The host's directory names are no fixed-length fields: blanks at the end
+// of one are part of it, and the configuration goes to the directory the
+// program started in, not to one of the trimmed name beside it.
+TEST(Installation, KeepsTheBlanksAtTheEndOfTheStartDirectory) {
+  WorkDir dir;
+  std::filesystem::create_directory(dir.file("cfg"));
+  std::filesystem::create_directory(dir.file("cfg  "));
+  std::filesystem::current_path(dir.file("cfg  "));
+  const std::string cwd = std::filesystem::current_path().string();
+  ASSERT_EQ(cwd.substr(cwd.size() - 5), "cfg  ");
+  Machine m;
+  EXPECT_EQ(GetCurrentDirectory(m.ctx), cwd);
+  EXPECT_TRUE(InstallsWithYes(m));
+  EXPECT_EQ(m.ctx.configPath, cwd + "/QUORBIT.CFG");
+  EXPECT_EQ(Tail(dir.read("cfg  /QUORBIT.CFG")), kDefaultTail);
+  EXPECT_FALSE(dir.exists("cfg/QUORBIT.CFG"));
+}
+
 // ------------------------------------------------------------ start-up
 
 TEST(StartUp, CompletesWithoutAMouseDriver) {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,8 @@ TEST(DosErrors, ErrnoTable) {
       {EBUSY, true, 70, -1},         {ETXTBSY, true, 70, -1},     {EAGAIN, false, 70, -1},
       {ENXIO, false, 71, 2},         {ENODEV, false, 71, 2},      {ENOMEDIUM, false, 71, 2},
       {EIO, false, 57, 11},          {EIO, true, 25, 10},         {EINVAL, false, 5, -1},
+      {ELOOP, false, 76, -1},        {ENOTEMPTY, true, 75, -1},   {ESPIPE, false, 54, -1},
+      {ETIMEDOUT, true, 71, 2},      {EROFS, false, 70, 0},
       {ENOTSUP, false, 57, 12},  // anything else: a general failure
   };
   for (const Case& c : cases) {
@@ -228,6 +231,60 @@ TEST_F(DosTest, DeviceNames) {
   EXPECT_EQ(DeviceNameOf(path("NEW/DEEPER.TXT")), disk);
   EXPECT_EQ(DeviceNameOf("/dev/null"), "NULL    ");
   EXPECT_EQ(DeviceNameOf("/dev/full"), "FULL    ");
+}
+
+// Which mount names a disk: rows of /proc/self/mountinfo in which {dir}
+// stands for the test's directory and {dev} for its device.
+TEST_F(DosTest, DeviceNamesFromTheMountTable) {
+  ASSERT_EQ(::mkdir(path("my disk").c_str(), 0755), 0);
+  const std::string dir = std::filesystem::canonical(dir_).string();
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  const std::string dev = std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+  auto fill = [&](std::string text) {
+    for (const auto& [key, value] : {std::pair{std::string("{dir}"), dir}, std::pair{std::string("{dev}"), dev}})
+      for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    return text;
+  };
+  auto mount = [](const std::string& device, const std::string& point, const std::string& type,
+                  const std::string& source) {
+    return "21 1 " + device + " / " + point + " rw,relatime shared:1 - " + type + " " + source + " rw\n";
+  };
+  struct Case {
+    const char* name;
+    std::string table;
+    std::string file;  // below {dir}
+    std::string want;
+  } cases[] = {
+      {"the root's source device", mount("{dev}", "/", "ext4", "/dev/sda1"), "FILE.TXT", "sda1:"},
+      {"a mapped device by its last name", mount("{dev}", "/", "ext4", "/dev/mapper/vg-root"),
+       "FILE.TXT", "vg-root:"},
+      {"the root without a device by its type", mount("{dev}", "/", "overlay", "overlay"),
+       "FILE.TXT", "overlay:"},
+      {"the deeper mount of the same device",
+       mount("{dev}", "/", "ext4", "/dev/sda1") + mount("{dev}", "{dir}", "tmpfs", "tmpfs"),
+       "FILE.TXT", "quorbit-dos:"},  // the directory's name, cut to eleven
+      {"its own device before a deeper other one",
+       mount("{dev}", "/", "ext4", "/dev/sda1") + mount("999:999", "{dir}", "ext4", "/dev/sdb1"),
+       "FILE.TXT", "sda1:"},
+      {"a mount point with an escaped blank",
+       mount("{dev}", "/", "ext4", "/dev/sda1") + mount("{dev}", "{dir}/my\\040disk", "tmpfs", "none"),
+       "my disk/FILE.TXT", "my disk:"},
+      {"a name that is only the start of another is no prefix",
+       mount("{dev}", "/", "ext4", "/dev/sda1") + mount("{dev}", "{dir}/my", "ext4", "/dev/sdc1"),
+       "my disk/FILE.TXT", "sda1:"},
+      {"a long name cut to eleven characters", mount("{dev}", "/", "ext4", "/dev/nvme0n1p12345"),
+       "FILE.TXT", "nvme0n1p123:"},
+      {"no mount at all", "", "FILE.TXT", "C:"},
+      {"a damaged table", "garbage\n\n - -\n", "FILE.TXT", "C:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DeviceNameOf(dir + "/" + c.file, fill(c.table)), c.want) << fill(c.table);
+  }
+  // A character device is named by itself, whatever the mounts say.
+  EXPECT_EQ(DeviceNameOf("/dev/null", mount("{dev}", "/", "ext4", "/dev/sda1")), "NULL    ");
 }
 
 TEST_F(DosTest, AFullDeviceIsError61) {
@@ -295,6 +352,24 @@ TEST_F(DosTest, EndEndsTheProgram) {
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(errors_[0].number, 71);  // drive not ready on a disk
   EXPECT_EQ(errors_[0].deviceName, "A:");
+}
+
+TEST_F(DosTest, AMachineThatGoesClosesTheFilesItStillHasOpen) {
+  auto descriptors = [] {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+  };
+  make("KEPT.TXT", "k");
+  const int before = descriptors();
+  {
+    Machine other;
+    const int machine = descriptors();
+    ASSERT_GE(other.pc.dos.open(path("KEPT.TXT"), OpenMode::Read), 5);
+    ASSERT_GE(other.pc.dos.open(path("NEW.TXT"), OpenMode::Write), 5);
+    ASSERT_EQ(descriptors(), machine + 2);
+  }
+  EXPECT_EQ(descriptors(), before);
 }
 
 TEST_F(DosTest, InjectedFaultsAreMappedLikeRealOnes) {

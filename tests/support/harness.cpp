@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace quorbit::test {
@@ -18,6 +20,15 @@ Machine::Machine(ScriptedDevice::Options options) : device(options), pc(device),
 void Machine::useDefaults() {
   ctx.screenLines = 25;
   ctx.colors = {7, 1, 1, 4};
+}
+
+void PaintBackdrop(Machine& m) {
+  for (int r = 0; r < m.ctx.screenLines; ++r)
+    for (int c = 0; c < 80; ++c) {
+      const auto ch = static_cast<std::uint8_t>(0xB0 + (r * 7 + c) % 40);
+      const auto attr = static_cast<std::uint8_t>(0x10 + (r * 3 + c * 5) % 0x70);
+      m.pc.video.setCell(0, c, r, pc::MakeCell(ch, attr));
+    }
 }
 
 Outcome Machine::run(const std::function<void()>& code) {

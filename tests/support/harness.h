@@ -32,4 +32,9 @@ struct Machine {
   Outcome run(const std::function<void()>& code);
 };
 
+// Paints page 0 of m's screen (its screenLines rows) as a desktop-like
+// screen in which every cell differs from its neighbours in character and
+// attribute, so that a cell drawn, restored or left in the wrong place shows.
+void PaintBackdrop(Machine& m);
+
 }  // namespace quorbit::test

@@ -1,6 +1,7 @@
 #pragma once
-// What the tool scenarios share: a busy screen under the dialog, and the
-// cells of page 0 to compare before and after.
+// What the tool scenarios share: the cells of page 0 to compare before and
+// after, and the cases of a tool's exit question. The busy screen under a
+// dialog is PaintBackdrop (support/harness.h).
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -11,17 +12,6 @@
 #include "support/screen_reader.h"
 
 namespace quorbit::test {
-
-// A desktop-like screen in which every cell differs from its neighbours in
-// character and attribute, so that a cell restored from the wrong place shows.
-inline void PaintBackdrop(Machine& m) {
-  for (int r = 0; r < m.ctx.screenLines; ++r)
-    for (int c = 0; c < 80; ++c) {
-      const auto ch = static_cast<std::uint8_t>(0xB0 + (r * 7 + c) % 40);
-      const auto attr = static_cast<std::uint8_t>(0x10 + (r * 3 + c * 5) % 0x70);
-      m.pc.video.setCell(0, c, r, pc::MakeCell(ch, attr));
-    }
-}
 
 inline std::vector<std::uint16_t> Cells(const Machine& m) {
   const std::uint16_t* page = m.pc.video.page(0);

@@ -29,15 +29,7 @@ constexpr int kSettle = 10000;
 class BoxesTest : public ::testing::Test {
  protected:
   BoxesTest() {
-    m.ctx.screenLines = 25;
-    m.ctx.colors = {7, 1, 1, 4};
-  }
-  void FillPattern() {
-    for (int r = 0; r < 50; ++r)
-      for (int c = 0; c < 80; ++c)
-        m.pc.video.setCell(0, c, r,
-                           pc::MakeCell(static_cast<std::uint8_t>('a' + (r + c) % 26),
-                                        static_cast<std::uint8_t>(0x20 + (r + c) % 0x50)));
+    m.useDefaults();
   }
   std::vector<std::uint16_t> Page() const {
     return {m.pc.video.page(0), m.pc.video.page(0) + pc::kPageCells};
@@ -47,7 +39,7 @@ class BoxesTest : public ::testing::Test {
 };
 
 TEST_F(BoxesTest, ShowMessageCentredWaitsAndRestores) {
-  FillPattern();
+  test::PaintBackdrop(m);
   const auto before = Page();
   std::vector<std::uint16_t> shown;
   m.device.then([&] { shown = Page(); }).key('q').elapse(kSettle);
@@ -87,8 +79,7 @@ TEST_F(BoxesTest, ShowMessageEndsOnAKeyAScanOrAButton) {
   };
   for (const auto& input : inputs) {
     Machine mm;
-    mm.ctx.screenLines = 25;
-    mm.ctx.colors = {7, 1, 1, 4};
+    mm.useDefaults();
     input(mm.device);
     mm.device.elapse(kSettle);
     EXPECT_EQ(mm.run([&] { ShowMessage(mm.ctx, "Hit any key", 2, 0, 0); }), Outcome::Returned);
@@ -114,7 +105,7 @@ TEST_F(BoxesTest, ShowMessageTwoLinesAndPlacement) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
-    FillPattern();
+    test::PaintBackdrop(m);
     const auto before = Page();
     m.device.elapse(kSettle);  // the box still looks at the mouse buttons
     ASSERT_EQ(m.run([&] { ShowMessage(m.ctx, k.text, 0, k.column, k.row); }), Outcome::Returned);
@@ -161,7 +152,7 @@ class QuitQuestionTest : public BoxesTest {
 };
 
 TEST_F(QuitQuestionTest, BoxGeometry) {
-  FillPattern();
+  test::PaintBackdrop(m);
   const auto before = Page();
   std::vector<std::uint16_t> shown;
   m.device.then([&] { shown = Page(); }).key('\r').elapse(kSettle);
@@ -231,8 +222,7 @@ TEST_F(QuitQuestionTest, Keys) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Machine mm;
-    mm.ctx.screenLines = 25;
-    mm.ctx.colors = {7, 1, 1, 4};
+    mm.useDefaults();
     k.input(mm.device);
     mm.device.elapse(kSettle);
     int focus = k.focus;
@@ -259,7 +249,7 @@ TEST_F(QuitQuestionTest, TabRedrawsTheFocus) {
 }
 
 TEST_F(QuitQuestionTest, RightClickCancelsWithTheButtonStillDown) {
-  FillPattern();
+  test::PaintBackdrop(m);
   const auto before = Page();
   m.device.mouseMove(40, 12).press(1).elapse(kSettle);
   int focus = 1;
@@ -277,8 +267,8 @@ TEST_F(QuitQuestionTest, PlacementFollowsTheLineCount) {
   for (const Case& k : {Case{43, 18}, Case{50, 22}}) {
     SCOPED_TRACE(k.lines);
     Machine mm;
+    mm.useDefaults();
     mm.ctx.screenLines = k.lines;
-    mm.ctx.colors = {7, 1, 1, 4};
     mm.pc.video.setLines(k.lines);
     int top = 0;
     mm.device.then([&] {
@@ -296,7 +286,7 @@ TEST_F(QuitQuestionTest, PlacementFollowsTheLineCount) {
 }
 
 TEST_F(BoxesTest, AlertBoxWithSeveralLinesAndButtons) {
-  FillPattern();
+  test::PaintBackdrop(m);
   const auto before = Page();
   std::vector<std::string> rows;
   m.device.then([&] {
@@ -339,7 +329,7 @@ TEST_F(BoxesTest, AlertBoxButtonWithoutHotLetter) {
 TEST_F(BoxesTest, MalformedAlertSpecificationOnlyBeeps) {
   for (const char* layout : {"Question][ &Yes ]", "[Question][ &Yes ", "[Question only]", ""}) {
     SCOPED_TRACE(layout);
-    FillPattern();
+    test::PaintBackdrop(m);
     const auto before = Page();
     const int beeps = m.device.beeps();
     int focus = 1;
@@ -426,8 +416,7 @@ TEST_F(BoxesTest, FullFieldOverwritesButDoesNotInsert) {
   for (const Case& k : {Case{false, "01234ab789012345678901234567890123456789"},
                         Case{true, "0123456789012345678901234567890123456789"}}) {
     Machine mm;
-    mm.ctx.screenLines = 25;
-    mm.ctx.colors = {7, 1, 1, 4};
+    mm.useDefaults();
     if (k.insert) mm.device.scan(82);
     mm.device.keys("ab").key('\r').elapse(kSettle);
     std::string text = full;
@@ -441,8 +430,7 @@ TEST_F(BoxesTest, FullFieldOverwritesButDoesNotInsert) {
 TEST_F(BoxesTest, ClickOutsideTheFieldEndsEditingForTheCaller) {
   for (auto [column, row] : {std::pair{4, 3}, std::pair{15, 3}, std::pair{6, 4}}) {
     Machine mm;
-    mm.ctx.screenLines = 25;
-    mm.ctx.colors = {7, 1, 1, 4};
+    mm.useDefaults();
     mm.device.mouseMove(column, row).press(0).elapse(kSettle);
     std::string text = "abc";
     int cursor = 1;
@@ -491,7 +479,7 @@ TEST_F(BoxesTest, FieldDisplayCursorShapeAndColumnZero) {
 }
 
 TEST_F(BoxesTest, PromptLineForTheDosCommand) {
-  FillPattern();
+  test::PaintBackdrop(m);
   const auto before = Page();
   std::string box, field;
   m.device.then([&] {

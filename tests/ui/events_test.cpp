@@ -30,18 +30,9 @@ constexpr int kSettle = 10000;
 class EventsTest : public ::testing::Test {
  protected:
   EventsTest() {
-    m.ctx.screenLines = 25;
-    m.ctx.colors = {7, 1, 1, 4};
+    m.useDefaults();
     m.ctx.helpFileName = "QUORBIT.HYP";
     ReadMenus(m.ctx);
-  }
-  // Every cell of the screen distinct, so any drawing shows.
-  void FillPattern() {
-    for (int r = 0; r < 25; ++r)
-      for (int c = 0; c < 80; ++c)
-        m.pc.video.setCell(0, c, r,
-                           pc::MakeCell(static_cast<std::uint8_t>('a' + (r + c) % 26),
-                                        static_cast<std::uint8_t>(0x20 + (r * 7 + c) % 0x50)));
   }
   std::vector<std::uint16_t> Page(int p = 0) const {
     return {m.pc.video.page(p), m.pc.video.page(p) + 25 * 80};
@@ -156,7 +147,7 @@ TEST_F(EventsTest, OnePassReturnsAtOnceWhenNothingHappened) {
 }
 
 TEST_F(EventsTest, PlainModeGivesF1AndF2BackAsScanCodes) {
-  FillPattern();
+  test::PaintBackdrop(m);
   const auto before = Page();
   int quits = 0;
   m.ctx.hooks.confirmQuit = [&](Context&) { ++quits; };
@@ -171,7 +162,7 @@ TEST_F(EventsTest, PlainModeGivesF1AndF2BackAsScanCodes) {
 }
 
 TEST_F(EventsTest, DialogModeF1StartsHelpAndHandsBackCharacterZero) {
-  FillPattern();
+  test::PaintBackdrop(m);
   const auto before = Page();
   // Help limits the mouse to the screen's rows again afterwards; the
   // driver's own range reaches further.
@@ -264,8 +255,7 @@ TEST_F(EventsTest, ClockChangesEachSecondOnlyOnTheDesktop) {
   };
   for (const Case c : {Case{1, true}, Case{-1, true}, Case{2, false}, Case{3, false}}) {
     Machine mm;
-    mm.ctx.screenLines = 25;
-    mm.ctx.colors = {7, 1, 1, 4};
+    mm.useDefaults();
     const std::string untouched = RowText(mm.pc.video, 1, 68, 80);
     std::vector<std::string> seen;
     auto look = [&] { seen.push_back(RowText(mm.pc.video, 1, 68, 80)); };

@@ -23,8 +23,7 @@ using test::Outcome;
 class HelpEntryTest : public ::testing::Test {
  protected:
   HelpEntryTest() {
-    m.ctx.screenLines = 25;
-    m.ctx.colors = {7, 1, 1, 4};
+    m.useDefaults();
     // The program's trap: it must never hear of the help entry's failures.
     m.pc.errors.install([this](const pc::PcError& e) {
       trapped.push_back(e.number);

@@ -40,15 +40,10 @@ std::string Padded(std::string text, std::size_t width) {
 class MenusTest : public ::testing::Test {
  protected:
   MenusTest() {
-    m.ctx.screenLines = 25;
-    m.ctx.colors = {7, 1, 1, 4};
+    m.useDefaults();
     ReadMenus(m.ctx);
     // A desktop of distinct cells under the bars, so leftovers show.
-    for (int r = 1; r < 25; ++r)
-      for (int c = 0; c < 80; ++c)
-        m.pc.video.setCell(0, c, r,
-                           pc::MakeCell(static_cast<std::uint8_t>('a' + (r + c) % 26),
-                                        static_cast<std::uint8_t>(0x20 + (r * 7 + c) % 0x50)));
+    test::PaintBackdrop(m);
     DrawMenuBar(m.ctx, 0);
     m.ctx.hooks.runCommand = [this](Context&, const std::string& command) { commands.push_back(command); };
   }

@@ -20,8 +20,7 @@ using test::ScreenDump;
 class ScreenTest : public ::testing::Test {
  protected:
   ScreenTest() {
-    m.ctx.screenLines = 25;
-    m.ctx.colors = {7, 1, 1, 4};
+    m.useDefaults();
   }
   // Every cell of the 25 x 80 screen gets its own character and attribute,
   // so a misplaced or missing write shows.

@@ -26,8 +26,7 @@ constexpr std::uint8_t kFrame = 0x17, kActiveTitle = 0x1F, kInactiveTitle = 0x17
 class WindowsTest : public ::testing::Test {
  protected:
   WindowsTest() {
-    m.ctx.screenLines = 25;
-    m.ctx.colors = {7, 1, 1, 4};
+    m.useDefaults();
   }
   void FillPattern() {
     for (int r = 0; r < 25; ++r)
@@ -309,6 +308,36 @@ TEST_F(WindowsTest, HidingTheTopWindowRedrawsTheOneBelow) {
   EXPECT_EQ(RowText(video(), 8, 31, 37), "< Two >");
 }
 
+// Only a window on the screen is drawn: drawing a reserved or free slot
+// would mark it shown without a place on the stack, and activating it then
+// took the place of the window on top.
+TEST_F(WindowsTest, DrawingAWindowNotOnTheScreenChangesNothing) {
+  FillPattern();
+  ASSERT_EQ(Open(1, "One", 5, 3, 20, 8), 1);
+  ASSERT_EQ(m.run([&] { ActivateWindow(m.ctx, 1); }), Outcome::Returned);
+  ASSERT_EQ(Open(2, "Two", 40, 10, 20, 8), 2);
+  const auto before = Page();
+  ASSERT_EQ(m.run([&] {
+              DrawWindow(m.ctx, 2, 0);  // reserved
+              DrawWindow(m.ctx, 3, 0);  // free
+            }),
+            Outcome::Returned);
+  EXPECT_EQ(W(2).state, -1);
+  EXPECT_EQ(W(3).state, 0);
+  EXPECT_EQ(Page(), before) << ScreenDump(video());
+
+  ASSERT_EQ(m.run([&] { ActivateWindow(m.ctx, 2); }), Outcome::Returned);
+  const auto& table = m.ctx.windows;
+  EXPECT_EQ(table.windowCount, 2);
+  EXPECT_EQ(table.windowStack[1], 1);
+  EXPECT_EQ(table.windowStack[2], 2);
+  EXPECT_EQ(table.currentWindow, 2);
+  EXPECT_EQ(RowText(video(), 3, 11, 17), "< One >");
+  EXPECT_EQ(AttrAt(video(), 3, 11), kInactiveTitle);
+  EXPECT_EQ(RowText(video(), 10, 46, 52), "< Two >");
+  EXPECT_EQ(AttrAt(video(), 10, 46), kActiveTitle);
+}
+
 TEST_F(WindowsTest, HitTestFindsTheTopWindowAndHonoursModality) {
   ASSERT_EQ(Open(1, "One", 10, 5, 30, 10, 0), 1);
   ASSERT_EQ(Open(2, "Two", 20, 8, 30, 10, 0), 2);
@@ -397,8 +426,8 @@ class DesktopTest : public ::testing::TestWithParam<int> {};
 TEST_P(DesktopTest, LayoutForEachLineCount) {
   const int lines = GetParam();
   Machine m;
+  m.useDefaults();
   m.ctx.screenLines = lines;
-  m.ctx.colors = {7, 1, 1, 4};
   ASSERT_EQ(m.run([&] {
               ReadMenus(m.ctx);
               DrawDesktop(m.ctx, 3, 0xB0);
