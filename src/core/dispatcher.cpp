@@ -6,6 +6,7 @@
 #include "pc/pc_error.h"
 #include "tools/byte_coder.h"
 #include "tools/calculator.h"
+#include "tools/scan_codes.h"
 #include "ui/boxes.h"
 #include "ui/events.h"
 #include "ui/menus.h"
@@ -26,16 +27,15 @@ struct Command {
   void (*run)(Context&);  // null: the command has no action connected yet
 };
 
-// Compared in this order; the first exact match runs. The calendar, the
-// scan codes, the colour scheme, the mouse speed and the DOS commands have
-// their names here and are connected as they arrive.
+// Compared in this order; the first exact match runs. Commands without an
+// action yet have their names here and are connected as they arrive.
 constexpr Command kCommands[] = {
     {"calendar", nullptr},
     {"help", RunHelpCommand},
     {"quit", ConfirmQuit},
     {"calculate base", RunCalculator},
     {"ascii list", AsciiListCommand},
-    {"scan codes", nullptr},
+    {"scan codes", RunScanCodes},
     {"byte coder", RunByteCoder},
     {"color scheme", nullptr},
     {"mouse speed", nullptr},
