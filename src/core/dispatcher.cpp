@@ -4,6 +4,7 @@
 
 #include "core/startup.h"
 #include "pc/pc_error.h"
+#include "tools/ascii_lists.h"
 #include "tools/byte_coder.h"
 #include "tools/calculator.h"
 #include "tools/scan_codes.h"
@@ -18,7 +19,7 @@ namespace {
 
 // "ascii list": the character lists, then the key that ended them is spent.
 void AsciiListCommand(Context& ctx) {
-  // ShowAsciiLists arrives with the tools.
+  ShowAsciiLists(ctx);
   ctx.lastKey.clear();
 }
 

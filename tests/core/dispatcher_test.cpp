@@ -50,8 +50,6 @@ struct DispatchCase {
 // Each runs with Alt held; a recognised command waits until it is released.
 TEST(RunCommand, LooksCommandsAndHotKeysUp) {
   const DispatchCase cases[] = {
-      {"?a", "Ascii list", true},         // the only item with hot key A
-      {"?A", "Ascii list", true},
       {"?c", "Color scheme", true},       // menus are searched from the last
       {"?m", "Mouse speed", true},
       {"?l", "dos-command Line", true},
@@ -100,6 +98,8 @@ struct ToolCommandCase {
 // from the hot key; afterwards the dispatcher has waited for Alt.
 TEST(RunCommand, HotKeysAndNamesReachTheTools) {
   const ToolCommandCase cases[] = {
+      {"?a", 6, "\x1b"},  // the only item with hot key A
+      {"?A", 6, "\x1b"},
       {"?s", 7, "\x1b"},
       {"Scan Codes", 7, "\x1b"},
   };
