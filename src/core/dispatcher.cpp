@@ -7,6 +7,7 @@
 #include "tools/ascii_lists.h"
 #include "tools/byte_coder.h"
 #include "tools/calculator.h"
+#include "tools/calendar.h"
 #include "tools/scan_codes.h"
 #include "ui/boxes.h"
 #include "ui/events.h"
@@ -31,7 +32,7 @@ struct Command {
 // Compared in this order; the first exact match runs. Commands without an
 // action yet have their names here and are connected as they arrive.
 constexpr Command kCommands[] = {
-    {"calendar", nullptr},
+    {"calendar", ShowCalendar},
     {"help", RunHelpCommand},
     {"quit", ConfirmQuit},
     {"calculate base", RunCalculator},

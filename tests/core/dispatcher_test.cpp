@@ -55,8 +55,6 @@ TEST(RunCommand, LooksCommandsAndHotKeysUp) {
       {"?l", "dos-command Line", true},
       {"?z", "z", false},                 // no item's hot key
       {"?", "?", false},
-      {"CALENDAR", "CALENDAR", true},
-      {"calendar", "calendar", true},
       {" calendar", " calendar", false},  // blanks are not trimmed here
       {"calendar ", "calendar", false},
       {"color scheme", "color scheme", true},
@@ -101,6 +99,8 @@ TEST(RunCommand, HotKeysAndNamesReachTheTools) {
       {"?a", 6, "\x1b"},  // the only item with hot key A
       {"?A", 6, "\x1b"},
       {"?s", 7, "\x1b"},
+      {"CALENDAR", 1, "\x1b"},
+      {"calendar", 1, "\x1b"},
       {"Scan Codes", 7, "\x1b"},
   };
   for (const ToolCommandCase& c : cases) {
@@ -189,7 +189,7 @@ TEST(RunCommand, SavesAChangedConfigurationAfterTheCommand) {
   FindStartPath(m.ctx);
   m.ctx.configRecord = EncodeConfigRecord({"01-02-2026", 25, {2, 3, 4, 5}});
   m.ctx.configChanged = true;
-  m.device.key(' ');  // ends the settling wait
+  m.device.key(27).key(' ');  // closes the calendar, ends the settling wait
   EXPECT_EQ(m.run([&] { RunCommand(m.ctx, "calendar"); }), Outcome::Returned);
   EXPECT_FALSE(m.ctx.configChanged);
   EXPECT_EQ(dir.read("QUORBIT.CFG"), ConfigBytes(25, 2, 3, 4, 5));
