@@ -8,6 +8,7 @@
 #include "tools/byte_coder.h"
 #include "tools/calculator.h"
 #include "tools/calendar.h"
+#include "tools/color_scheme.h"
 #include "tools/scan_codes.h"
 #include "ui/boxes.h"
 #include "ui/events.h"
@@ -22,6 +23,14 @@ namespace {
 void AsciiListCommand(Context& ctx) {
   ShowAsciiLists(ctx);
   ctx.lastKey.clear();
+}
+
+// "color scheme": the dialog, then new colours go into the record buffer for
+// saving, or the user hears that nothing changed.
+void ColorSchemeCommand(Context& ctx) {
+  int changed = 0;
+  RunColorScheme(ctx, changed);
+  ColorSchemeStep(ctx, changed);
 }
 
 struct Command {
@@ -39,7 +48,7 @@ constexpr Command kCommands[] = {
     {"ascii list", AsciiListCommand},
     {"scan codes", RunScanCodes},
     {"byte coder", RunByteCoder},
-    {"color scheme", nullptr},
+    {"color scheme", ColorSchemeCommand},
     {"mouse speed", nullptr},
     {"dos-command line", nullptr},
     {"dos-shell", nullptr},
