@@ -9,6 +9,7 @@
 #include "tools/calculator.h"
 #include "tools/calendar.h"
 #include "tools/color_scheme.h"
+#include "tools/mouse_speed.h"
 #include "tools/scan_codes.h"
 #include "ui/boxes.h"
 #include "ui/events.h"
@@ -38,8 +39,8 @@ struct Command {
   void (*run)(Context&);  // null: the command has no action connected yet
 };
 
-// Compared in this order; the first exact match runs. Commands without an
-// action yet have their names here and are connected as they arrive.
+// Compared in this order; the first exact match runs. The DOS commands have
+// their names here and are connected as they arrive.
 constexpr Command kCommands[] = {
     {"calendar", ShowCalendar},
     {"help", RunHelpCommand},
@@ -49,7 +50,7 @@ constexpr Command kCommands[] = {
     {"scan codes", RunScanCodes},
     {"byte coder", RunByteCoder},
     {"color scheme", ColorSchemeCommand},
-    {"mouse speed", nullptr},
+    {"mouse speed", RunMouseSpeed},
     {"dos-command line", nullptr},
     {"dos-shell", nullptr},
     {"f1 help", RunHelpCommand},

@@ -50,13 +50,11 @@ struct DispatchCase {
 // Each runs with Alt held; a recognised command waits until it is released.
 TEST(RunCommand, LooksCommandsAndHotKeysUp) {
   const DispatchCase cases[] = {
-      {"?m", "Mouse speed", true},
       {"?l", "dos-command Line", true},
       {"?z", "z", false},                 // no item's hot key
       {"?", "?", false},
       {" calendar", " calendar", false},  // blanks are not trimmed here
       {"calendar ", "calendar", false},
-      {"Mouse speed", "Mouse speed", true},
       {"dos-command line", "dos-command line", true},
       {"DOS-Shell", "DOS-Shell", true},
       {"General", "General", false},      // a menu title is no command
@@ -98,10 +96,12 @@ TEST(RunCommand, HotKeysAndNamesReachTheTools) {
       {"?A", 6, "\x1b"},
       {"?c", 9, "\x1b "},  // menus are searched from the last
       {"?s", 7, "\x1b"},
+      {"?m", 10, "\x1b "},
       {"CALENDAR", 1, "\x1b"},
       {"calendar", 1, "\x1b"},
       {"Scan Codes", 7, "\x1b"},
       {"color scheme", 9, "\x1b "},
+      {"Mouse speed", 10, "\x1b "},
   };
   for (const ToolCommandCase& c : cases) {
     SCOPED_TRACE("command \"" + c.command + "\"");

@@ -1,5 +1,5 @@
-// The colour scheme through the dispatcher: the file it is saved to, and the
-// message after leaving the dialog without a change.
+// The two settings commands through the dispatcher: the colour scheme and
+// the file it is saved to, and the messages after leaving either dialog.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -118,6 +118,7 @@ TEST_P(SettingsUnchanged, SaysSoUntilAKey) {
 }
 
 const std::string kColors = "Color Scheme unchanged. Hit any key or button to continue.";
+const std::string kSpeed = "No change made, hit any key or button";
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, SettingsUnchanged,
@@ -135,7 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](test::ScriptedDevice& s) {
                     s.key('c').mouseMove(40, 10).press(kRight).elapse(1500).release(kRight);
                   },
-                  kColors}),
+                  kColors},
+        LeaveCase{"SpeedEscape", "mouse speed", [](test::ScriptedDevice& s) { s.key(27); }, kSpeed},
+        LeaveCase{"SpeedRightClick", "mouse speed",
+                  [](test::ScriptedDevice& s) {
+                    s.mouseMove(60, 30).press(kRight).elapse(1500).release(kRight);
+                  },
+                  kSpeed}),
     [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
