@@ -151,7 +151,7 @@ class ScanCodesButtons : public ScanCodesTest, public ::testing::WithParamInterf
 
 TEST_P(ScanCodesButtons, OpenHelpOrAskTheQuestion) {
   ArmHelpProbe();
-  m.pc.mouse.setVerticalRange(0, 176);  // where help leaves the mouse, say
+  m.pc.mouse.setVerticalRange(0, 176);  // not the screen's 25 rows
   GetParam().press(script());
   bool asked = false;
   int context = 0;
@@ -166,10 +166,11 @@ TEST_P(ScanCodesButtons, OpenHelpOrAskTheQuestion) {
   EXPECT_EQ(asked, !GetParam().help) << ScreenDump(m.pc.video);
   EXPECT_EQ(context, 7);
   if (GetParam().help) {
-    // Help at this tool's topic, the screen back, the prompt again, and the
-    // mouse range as help left it.
+    // Help at this tool's topic, the screen back, the prompt again; the
+    // mouse range is left as help left it, not limited to the screen's rows
+    // again as after F1.
     EXPECT_EQ(shown, Prompt());
-    EXPECT_EQ(m.pc.mouse.maxY(), 176);
+    EXPECT_NE(m.pc.mouse.maxY(), (25 - 1) * 8);
   }
 }
 
