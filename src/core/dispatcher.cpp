@@ -6,8 +6,13 @@
 #include "pc/ascii.h"
 #include "pc/clock.h"
 #include "pc/pc_error.h"
+#include "tools/ascii_lists.h"
 #include "tools/byte_coder.h"
 #include "tools/calculator.h"
+#include "tools/calendar.h"
+#include "tools/color_scheme.h"
+#include "tools/mouse_speed.h"
+#include "tools/scan_codes.h"
 #include "ui/boxes.h"
 #include "ui/events.h"
 #include "ui/menus.h"
@@ -19,8 +24,16 @@ namespace {
 
 // "ascii list": the character lists, then the key that ended them is spent.
 void AsciiListCommand(Context& ctx) {
-  // ShowAsciiLists arrives with the tools.
+  ShowAsciiLists(ctx);
   ctx.lastKey.clear();
+}
+
+// "color scheme": the dialog, then new colours go into the record buffer for
+// saving, or the user hears that nothing changed.
+void ColorSchemeCommand(Context& ctx) {
+  int changed = 0;
+  RunColorScheme(ctx, changed);
+  ColorSchemeStep(ctx, changed);
 }
 
 struct Command {
@@ -28,19 +41,18 @@ struct Command {
   void (*run)(Context&);  // null: the command has no action connected yet
 };
 
-// Compared in this order; the first exact match runs. The calendar, the
-// scan codes, the colour scheme, the mouse speed and the DOS commands have
+// Compared in this order; the first exact match runs. The DOS commands have
 // their names here and are connected as they arrive.
 constexpr Command kCommands[] = {
-    {"calendar", nullptr},
+    {"calendar", ShowCalendar},
     {"help", RunHelpCommand},
     {"quit", ConfirmQuit},
     {"calculate base", RunCalculator},
     {"ascii list", AsciiListCommand},
-    {"scan codes", nullptr},
+    {"scan codes", RunScanCodes},
     {"byte coder", RunByteCoder},
-    {"color scheme", nullptr},
-    {"mouse speed", nullptr},
+    {"color scheme", ColorSchemeCommand},
+    {"mouse speed", RunMouseSpeed},
     {"dos-command line", nullptr},
     {"dos-shell", nullptr},
     {"f1 help", RunHelpCommand},

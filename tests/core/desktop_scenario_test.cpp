@@ -229,11 +229,10 @@ TEST_F(Quit, AltShiftHotKeyRunsTheItemFromTheMainLoop) {
   m.device.key(' ')
       .shift(8 | 2)
       .scan(30)  // Alt + Shift + A
-      .then([&] {
+      .then([&] {  // the lists wait for their first page to be turned
         ran = true;
-        EXPECT_EQ(std::string(m.ctx.currentEvent.commandField, 20),
-                  "Ascii list          ");
-        EXPECT_EQ(m.ctx.currentEvent.hotKeyField, 'A');
+        EXPECT_EQ(m.ctx.helpContext, 6);
+        EXPECT_EQ(RowText(m.pc.video, 25, 1, 17), "PgDn/Left Mouse f") << ScreenDump(m.pc.video);
       })
       .shift(0);
   EXPECT_EQ(start(), Outcome::OutOfScript);

@@ -50,21 +50,11 @@ struct DispatchCase {
 // Each runs with Alt held; a recognised command waits until it is released.
 TEST(RunCommand, LooksCommandsAndHotKeysUp) {
   const DispatchCase cases[] = {
-      {"?a", "Ascii list", true},         // the only item with hot key A
-      {"?A", "Ascii list", true},
-      {"?c", "Color scheme", true},       // menus are searched from the last
-      {"?s", "Scan codes", true},
-      {"?m", "Mouse speed", true},
       {"?l", "dos-command Line", true},
       {"?z", "z", false},                 // no item's hot key
       {"?", "?", false},
-      {"CALENDAR", "CALENDAR", true},
-      {"calendar", "calendar", true},
       {" calendar", " calendar", false},  // blanks are not trimmed here
       {"calendar ", "calendar", false},
-      {"Scan Codes", "Scan Codes", true},
-      {"color scheme", "color scheme", true},
-      {"Mouse speed", "Mouse speed", true},
       {"dos-command line", "dos-command line", true},
       {"DOS-Shell", "DOS-Shell", true},
       {"General", "General", false},      // a menu title is no command
@@ -88,6 +78,45 @@ TEST(RunCommand, LooksCommandsAndHotKeysUp) {
     EXPECT_EQ(+m.ctx.currentEvent.kindField, c.recognised ? 0 : 3);
     EXPECT_EQ(m.ctx.dosCommand, "");
     EXPECT_EQ(m.ctx.lastKey, "");
+    EXPECT_TRUE(m.pc.mouse.cursorShown());
+  }
+}
+
+struct ToolCommandCase {
+  std::string command;
+  int topic;          // the help topic while the tool is open
+  std::string close;  // the keys that close it (and the message that follows)
+};
+
+// Hot keys and names in any case reach the tools, which run with Alt held
+// from the hot key; afterwards the dispatcher has waited for Alt.
+TEST(RunCommand, HotKeysAndNamesReachTheTools) {
+  const ToolCommandCase cases[] = {
+      {"?a", 6, "\x1b"},  // the only item with hot key A
+      {"?A", 6, "\x1b"},
+      {"?c", 9, "\x1b "},  // menus are searched from the last
+      {"?s", 7, "\x1b"},
+      {"?m", 10, "\x1b "},
+      {"CALENDAR", 1, "\x1b"},
+      {"calendar", 1, "\x1b"},
+      {"Scan Codes", 7, "\x1b"},
+      {"color scheme", 9, "\x1b "},
+      {"Mouse speed", 10, "\x1b "},
+  };
+  for (const ToolCommandCase& c : cases) {
+    SCOPED_TRACE("command \"" + c.command + "\"");
+    Desk d;
+    Machine& m = d.m;
+    m.pc.keyboard.setShiftFlags(8);
+    const std::string before = ScreenDump(m.pc.video);
+    int topic = 0;
+    m.device.shift(0).then([&] { topic = m.ctx.helpContext; }).keys(c.close);
+    EXPECT_EQ(m.run([&] { RunCommand(m.ctx, c.command); }), Outcome::Returned);
+    EXPECT_EQ(topic, c.topic);
+    EXPECT_EQ(m.ctx.helpContext, 11);
+    EXPECT_TRUE(m.device.scriptDone());
+    EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, ' ');
+    EXPECT_EQ(ScreenDump(m.pc.video), before);
     EXPECT_TRUE(m.pc.mouse.cursorShown());
   }
 }
@@ -160,7 +189,7 @@ TEST(RunCommand, SavesAChangedConfigurationAfterTheCommand) {
   FindStartPath(m.ctx);
   m.ctx.configRecord = EncodeConfigRecord({"01-02-2026", 25, {2, 3, 4, 5}});
   m.ctx.configChanged = true;
-  m.device.key(' ');  // ends the settling wait
+  m.device.key(27).key(' ');  // closes the calendar, ends the settling wait
   EXPECT_EQ(m.run([&] { RunCommand(m.ctx, "calendar"); }), Outcome::Returned);
   EXPECT_FALSE(m.ctx.configChanged);
   EXPECT_EQ(dir.read("QUORBIT.CFG"), ConfigBytes(25, 2, 3, 4, 5));

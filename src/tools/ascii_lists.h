@@ -1,0 +1,9 @@
+#pragma once
+#include "app/context.h"
+
+namespace quorbit {
+
+// The two pages of the character set, run for "ascii list".
+void ShowAsciiLists(Context& ctx);
+
+}  // namespace quorbit

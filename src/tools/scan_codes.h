@@ -1,0 +1,9 @@
+#pragma once
+#include "app/context.h"
+
+namespace quorbit {
+
+// The scan-code viewer, run for "scan codes".
+void RunScanCodes(Context& ctx);
+
+}  // namespace quorbit
