@@ -7,6 +7,7 @@
 
 #include "app/color_scheme.h"
 #include "app/config_record.h"
+#include "app/help_viewer_flags.h"
 #include "app/input_event.h"
 #include "app/menu_table.h"
 #include "app/window_table.h"
@@ -60,6 +61,7 @@ struct Context {
   // Help.
   std::string helpFileName;
   int helpContext = 11;
+  HelpViewerFlags helpViewer;
 
   Hooks hooks;
 };
