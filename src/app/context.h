@@ -4,6 +4,7 @@
 // builds a fresh one on its own machine.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/color_scheme.h"
 #include "app/config_record.h"
@@ -60,6 +61,9 @@ struct Context {
 
   // Help.
   std::string helpFileName;
+  // Where the help document is looked for when the current directory has
+  // none: the copy installed with the program.
+  std::vector<std::string> helpDirectories;
   int helpContext = 11;
   HelpViewerFlags helpViewer;
 

@@ -1,7 +1,11 @@
 #include "help/viewer_screen.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <array>
+#include <vector>
+
+#include "help/document_format.h"
+#include "help/expand_line.h"
 
 namespace quorbit::viewer {
 
@@ -10,23 +14,6 @@ namespace {
 bool OnScreen(int column, int row) { return column >= 1 && column <= pc::kColumns && row >= 1 && row <= kRows; }
 
 }  // namespace
-
-FrameChars FrameCharsOf(int frameStyle) {
-  switch (std::abs(frameStyle)) {
-    case 1:
-      return {196, 179, 218, 191, 192, 217};
-    case 2:
-      return {205, 186, 201, 187, 200, 188};
-    case 3:
-      return {205, 179, 213, 184, 212, 190};
-    case 4:
-      return {196, 186, 214, 183, 211, 189};
-    default: {
-      const auto c = static_cast<std::uint8_t>(std::abs(frameStyle) & 0xFF);
-      return {c, c, c, c, c, c};
-    }
-  }
-}
 
 std::uint8_t ScrollBarAttribute(std::uint8_t frameAttribute) {
   return static_cast<std::uint8_t>(((frameAttribute & 0x07) << 4) | (frameAttribute >> 4));
@@ -62,19 +49,20 @@ void DrawWindow(pc::Video& video, const WindowBox& box, int frameStyle, std::uin
   for (int row = box.top; row <= bottom; ++row)
     for (int column = box.left; column <= right; ++column) PutCell(video, column, row, ' ', textAttribute);
 
-  const FrameChars f = FrameCharsOf(frameStyle);
+  // Horizontal, vertical, top-left, top-right, bottom-left, bottom-right.
+  const std::array<std::uint8_t, 6> f = FrameCharacters(frameStyle);
   for (int column = box.left + 1; column < right; ++column) {
-    PutCell(video, column, box.top, f.horizontal, frameAttribute);
-    PutCell(video, column, bottom, f.horizontal, frameAttribute);
+    PutCell(video, column, box.top, f[0], frameAttribute);
+    PutCell(video, column, bottom, f[0], frameAttribute);
   }
   for (int row = box.top + 1; row < bottom; ++row) {
-    PutCell(video, box.left, row, f.vertical, frameAttribute);
-    PutCell(video, right, row, f.vertical, frameAttribute);
+    PutCell(video, box.left, row, f[1], frameAttribute);
+    PutCell(video, right, row, f[1], frameAttribute);
   }
-  PutCell(video, box.left, box.top, f.topLeft, frameAttribute);
-  PutCell(video, right, box.top, f.topRight, frameAttribute);
-  PutCell(video, box.left, bottom, f.bottomLeft, frameAttribute);
-  PutCell(video, right, bottom, f.bottomRight, frameAttribute);
+  PutCell(video, box.left, box.top, f[2], frameAttribute);
+  PutCell(video, right, box.top, f[3], frameAttribute);
+  PutCell(video, box.left, bottom, f[4], frameAttribute);
+  PutCell(video, right, bottom, f[5], frameAttribute);
 
   if (frameStyle >= 0) return;
   // Two columns to the right from the second row down, and the row below
@@ -100,19 +88,9 @@ void DrawScrollBar(pc::Video& video, const WindowBox& box, std::uint8_t frameAtt
 
 void DrawLine(pc::Video& video, const WindowBox& box, int row, std::uint8_t textAttribute,
               std::string_view expanded) {
-  std::uint8_t attribute = textAttribute;
-  int shown = 0;
-  for (std::size_t i = 0; i < expanded.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(expanded[i]);
-    if (byte == 0) {
-      // A switch without its attribute byte (a damaged line) switches nothing.
-      if (i + 1 < expanded.size()) attribute = static_cast<std::uint8_t>(expanded[++i]);
-      continue;
-    }
-    if (shown < box.width) PutCell(video, box.left + 1 + shown, row, byte, attribute);
-    ++shown;
-  }
-  for (; shown < box.width; ++shown) PutCell(video, box.left + 1 + shown, row, ' ', attribute);
+  const std::vector<std::uint16_t> cells = LineCells(expanded, box.width, textAttribute);
+  for (int k = 0; k < static_cast<int>(cells.size()); ++k)
+    PutCell(video, box.left + 1 + k, row, pc::CellChar(cells[k]), pc::CellAttr(cells[k]));
 }
 
 void BlankLine(pc::Video& video, const WindowBox& box, int row, std::uint8_t textAttribute) {

@@ -19,13 +19,6 @@ struct WindowBox {
   int bottom() const { return top + height + 1; }
 };
 
-struct FrameChars {
-  std::uint8_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
-};
-// The characters of a frame style (its absolute value counts: negative
-// styles only add a shadow).
-FrameChars FrameCharsOf(int frameStyle);
-
 // The frame attribute with its halves swapped, the foreground's bright bit
 // dropped: 0x9C gives 0x49.
 std::uint8_t ScrollBarAttribute(std::uint8_t frameAttribute);
