@@ -247,14 +247,16 @@ void Viewer::paintHighlight() {
     if (selectedLink_ != highlightedLink_ || firstLine_ != drawnFirstLine_) {
       MouseHidden hidden(mouse_);
       if (inView(highlightedLink_)) paintLink(highlightedLink_, topic().linkAttribute);
+      bool cursor = false;
       if (inView(selectedLink_)) {
         paintLink(selectedLink_, topic().selectedAttribute);
         const LinkCells cells = LinkPlace(topic(), doc_.links[selectedLink_ - 1], firstLine_);
-        video_.setCursorPosition(cells.row - 1, cells.firstColumn);
-        video_.setCursorVisible(true);
-      } else {
-        video_.setCursorVisible(false);
+        // On the link's second cell, when that is on help's part of the screen.
+        cursor = cells.row >= 1 && cells.row <= viewer::kRows && cells.firstColumn + 1 >= 1 &&
+                 cells.firstColumn + 1 <= pc::kColumns;
+        if (cursor) video_.setCursorPosition(cells.row - 1, cells.firstColumn);
       }
+      video_.setCursorVisible(cursor);
     }
     highlightedLink_ = selectedLink_;
   }

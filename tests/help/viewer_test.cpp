@@ -559,14 +559,19 @@ TEST_F(ViewerTest, On50LinesOnlyTheTop25RowsAreHelpsAndAllComesBack) {
   expectProgramCursor();
 }
 
-TEST_F(ViewerTest, EscPutsBackTheScreenAndTheCursor) {
+TEST_F(ViewerTest, IdleHelpSleepsAndEscPutsBackTheScreenAndTheCursor) {
   HandTopic t;
   write(EntryTopic(t));
+  int waits = 0;
   script()
       .then([&] {
         EXPECT_EQ(AttrAt(video(), t.top, t.left), 0x9C);
         EXPECT_EQ(video().cursorStart(), 0);  // the cursor keeps its shape on the link
+        waits = script().waits();
       })
+      .elapse(10000)
+      // Asleep between the seconds, not polling through them.
+      .then([&] { EXPECT_LE(script().waits() - waits, 12); })
       .key(kEsc);
   EXPECT_EQ(show(1), 0);
   expectProgramScreen(25);
