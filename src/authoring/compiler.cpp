@@ -615,9 +615,7 @@ class Compiler {
     const Pos pos = source.pos;
     const std::string_view raw = source.raw;
     int visible = 0;
-    int attribute = topic.header.textAttribute;
     std::optional<LinkSource> link;
-    int linkAttributeBefore = 0;
     std::string linkVisible;  // code page 437
     std::vector<std::string> fields;  // after the visible part, raw
     const int errorsBefore = static_cast<int>(errors_.size());
@@ -696,7 +694,6 @@ class Compiler {
         }
         out += '\0';
         out += static_cast<char>(value);
-        attribute = value;
         i = close + 1;
         continue;
       }
@@ -709,7 +706,6 @@ class Compiler {
         link->pos = pos;
         link->line = lineNumber;
         link->column = visible + 1;
-        linkAttributeBefore = attribute;
         linkVisible.clear();
         fields.clear();
         out += '\0';
@@ -735,8 +731,9 @@ class Compiler {
         link->span = static_cast<int>(linkVisible.size()) - 1;
         topic.links.push_back(std::move(*link));
         link.reset();
+        // Behind a link the text attribute again, whatever came before it.
         out += '\0';
-        out += static_cast<char>(linkAttributeBefore);
+        out += static_cast<char>(topic.header.textAttribute);
         ++i;
         continue;
       }

@@ -46,9 +46,10 @@ In a line of text:
                           or in the attribute HH
   [VISIBLE]               a link to the topic named VISIBLE (without the
                           blanks at its ends, in upper case), shown as VISIBLE
-                          in the link attribute; its text (in the link
-                          history) is VISIBLE without the blanks, its key the
-                          first letter or digit of that text
+                          in the link attribute and followed by the text
+                          attribute; its text (in the link history) is
+                          VISIBLE without the blanks, its key the first
+                          letter or digit of that text
   [VISIBLE|DESTINATION]   a link to DESTINATION: a topic name, #NUMBER,
                           #next (the topic after the one shown) or #back
                           (back through the history)

@@ -216,12 +216,9 @@ int GetLine(HelpDocument& doc, int line, std::string& expanded) {
   std::string stored;
   if (int result = ReadText(doc, where.start, static_cast<std::size_t>(where.storedLength), stored))
     return result;
-  if (where.packed) {
-    expanded = ExpandLine(stored);
-  } else {
-    if (stored.size() > kExpandedLineLimit) stored.resize(kExpandedLineLimit);
-    expanded = std::move(stored);
-  }
+  // A plain line is shown as stored; it cannot pass the limit, being at
+  // most 255 bytes.
+  expanded = where.packed ? ExpandLine(stored) : std::move(stored);
   return 0;
 }
 

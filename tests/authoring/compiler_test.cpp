@@ -85,6 +85,23 @@ TEST(Compiler, SmallSourceGivesExactlyTheseBytes) {
   EXPECT_EQ(Hex(result.document), Hex(expected));
 }
 
+// The name index lists the topic numbers by the bytes of their names, a
+// name that starts another first.
+TEST(Compiler, NameIndexIsSortedByTheBytesOfTheNames) {
+  std::string source = "color-set C frame 07 text 07 link 07 selected 70\n";
+  const char* names[] = {"HELP INDEX", "HELPER", "HELP", "ABOUT", "HELP ME", "\xC3\x89T\xC3\x89"};  // ÉTÉ
+  for (const char* name : names)
+    source += "topic \""s + name + "\"\nwindow 1 1 10 2\nframe single\ncolors C\n";
+  const CompileResult result = Compile(source);
+  ASSERT_TRUE(result.ok()) << Errors(result);
+  const std::vector<std::uint8_t>& d = result.document;
+  const std::size_t index = d[54] | (d[55] << 8) | (d[56] << 16) | (static_cast<std::size_t>(d[57]) << 24);
+  std::vector<int> order;
+  for (std::size_t i = 0; i < 6; ++i) order.push_back(d[index + 2 * i] | (d[index + 2 * i + 1] << 8));
+  // ABOUT, HELP, HELP INDEX, HELP ME, HELPER, then É (0x90) above ASCII.
+  EXPECT_EQ(order, (std::vector<int>{4, 3, 1, 5, 2, 6}));
+}
+
 struct ErrorCase {
   const char* name;
   std::string body;  // after a valid start of five lines

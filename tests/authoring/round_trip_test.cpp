@@ -104,6 +104,7 @@ GeneratedSource Generate(unsigned seed) {
           topic.links.push_back({k, static_cast<int>(row.size()) + 1, cells - 1, to + 1, kTexts[to],
                                  pc::AsciiUpper(kTexts[to][0])});
           for (char c : shown) row.push_back(MakeCell(static_cast<std::uint8_t>(c), link));
+          attribute = text;  // behind a link
           bytes += cells + 4;
         } else if (kind == 2) {
           const int blanks = 1 + static_cast<int>(random() % 12);
