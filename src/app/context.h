@@ -4,9 +4,11 @@
 // builds a fresh one on its own machine.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/color_scheme.h"
 #include "app/config_record.h"
+#include "app/help_viewer_flags.h"
 #include "app/input_event.h"
 #include "app/menu_table.h"
 #include "app/window_table.h"
@@ -59,7 +61,11 @@ struct Context {
 
   // Help.
   std::string helpFileName;
+  // Where the help document is looked for when the current directory has
+  // none: the copy installed with the program.
+  std::vector<std::string> helpDirectories;
   int helpContext = 11;
+  HelpViewerFlags helpViewer;
 
   Hooks hooks;
 };

@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/error_trap.h"
 #include "core/startup.h"
+#include "help/help.h"
 #include "ui/boxes.h"
 #include "ui/menus.h"
 #include "ui/screen.h"
@@ -28,6 +29,7 @@ void RunProgram(Context& ctx) {
   DrawDesktop(ctx, 3, 0xB0);
 
   ctx.helpFileName = kHelpFileName;
+  ctx.helpDirectories = InstalledHelpDirectories(ctx.pc.dos.programPath());
   ctx.helpContext = 11;
 
   ShowMessage(ctx, "Quorbit, Version 1.0", 2, 0, 0);

@@ -1,70 +1,46 @@
-// The help entry. The document reader and the viewer come later; until then
-// the entry opens the document as the viewer will, reports why it cannot be
-// opened, and otherwise reports it as not showable. It draws nothing.
+// The help entry: finds the document and runs the viewer on it.
 #include "help/help.h"
 
-#include <utility>
-
-#include "pc/dos.h"
+#include "help/viewer.h"
 #include "pc/error_numbers.h"
-#include "pc/errors.h"
 
 namespace quorbit {
 
 namespace {
 
 constexpr int kResultReadOnly = -99;
-constexpr int kNotShowable = -1;
-constexpr int kFindAttributes = 0x27;  // read-only, hidden, system, archive
-
-// For the time it lives, a failing file operation comes back here instead of
-// reaching the program's error trap: the failure is noted and the operation
-// is skipped. The previous handler is put back on every way out.
-class OwnErrorHandler {
- public:
-  explicit OwnErrorHandler(pc::ErrorPath& errors) : errors_(errors) {
-    previous_ = errors_.install([this](const pc::PcError& error) {
-      if (failure_ == 0) failure_ = error.number;
-      return pc::ErrorAction::Ignore;
-    });
-  }
-  ~OwnErrorHandler() { errors_.install(std::move(previous_)); }
-  OwnErrorHandler(const OwnErrorHandler&) = delete;
-  OwnErrorHandler& operator=(const OwnErrorHandler&) = delete;
-
-  int failure() const { return failure_; }
-
- private:
-  pc::ErrorPath& errors_;
-  pc::ErrorHandler previous_;
-  int failure_ = 0;
-};
 
 }  // namespace
 
-void ShowHelp(Context& ctx, const std::string& fileName, int topic, int& result) {
-  (void)topic;  // checked against the document's topics once it can be read
-  pc::Dos& dos = ctx.pc.dos;
-  const pc::OpenMode mode = result == kResultReadOnly ? pc::OpenMode::Read : pc::OpenMode::ReadWrite;
+std::vector<std::string> HelpDocumentPlaces(const std::string& fileName,
+                                            const std::vector<std::string>& directories) {
+  std::vector<std::string> places{fileName};
+  if (fileName.empty() || fileName.find('/') != std::string::npos) return places;
+  for (const std::string& directory : directories)
+    if (!directory.empty()) places.push_back(directory + (directory.back() == '/' ? "" : "/") + fileName);
+  return places;
+}
 
-  OwnErrorHandler handler(ctx.pc.errors);
-  // Opening for reading and writing must not create a missing document.
-  bool exists = dos.findFirst(fileName, kFindAttributes);
-  if (handler.failure() != 0) {
-    result = handler.failure();
-    return;
+std::vector<std::string> InstalledHelpDirectories(const std::string& programPath) {
+  std::vector<std::string> directories;
+  const auto slash = programPath.find_last_of('/');
+  if (slash != std::string::npos) directories.push_back(slash == 0 ? "/" : programPath.substr(0, slash));
+#ifdef QUORBIT_DATA_DIR
+  directories.emplace_back(QUORBIT_DATA_DIR);
+#endif
+  return directories;
+}
+
+void ShowHelp(Context& ctx, const std::string& fileName, int topic, int& result) {
+  const DocumentAccess access = result == kResultReadOnly ? DocumentAccess::ReadOnly : DocumentAccess::ReadWrite;
+  int code = pc::kErrorFileNotFound;
+  // The current directory first; the copy installed with the program when
+  // there is none there.
+  for (const std::string& place : HelpDocumentPlaces(fileName, ctx.helpDirectories)) {
+    code = RunHelpViewer(ctx, place, access, topic);
+    if (code != pc::kErrorFileNotFound) break;
   }
-  if (!exists) {
-    result = pc::kErrorFileNotFound;
-    return;
-  }
-  const int handle = dos.open(fileName, mode);
-  if (handler.failure() != 0) {
-    result = handler.failure();
-    return;
-  }
-  dos.close(handle);
-  result = kNotShowable;
+  if (code != 0) result = code;
 }
 
 }  // namespace quorbit

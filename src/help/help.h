@@ -1,13 +1,26 @@
 #pragma once
 // The one entry of the help subsystem.
 #include <string>
+#include <vector>
 
 #include "app/context.h"
 
 namespace quorbit {
 
-// Shows topic of the help document fileName; result receives the error code
-// (0 when none).
+// Shows topic of the help document fileName through the help viewer.
+// result: 0 on entry opens the document for reading and writing, -99
+// read-only; on return it is unchanged when help was shown, else the
+// viewer's error code.
 void ShowHelp(Context& ctx, const std::string& fileName, int topic, int& result);
+
+// Where a help document of that name is looked for, in order: as named (a
+// bare name in the current directory), then, for a bare name, in each of
+// the directories.
+std::vector<std::string> HelpDocumentPlaces(const std::string& fileName,
+                                            const std::vector<std::string>& directories);
+
+// The directories of the copy installed with the program: beside the
+// program (programPath, "" when unknown), then the installed data directory.
+std::vector<std::string> InstalledHelpDirectories(const std::string& programPath);
 
 }  // namespace quorbit

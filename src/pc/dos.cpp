@@ -304,6 +304,16 @@ void Dos::setAttributes(const std::string& path, int attributes) {
   });
 }
 
+std::string Dos::programPath() const {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 // What DOS would leave a program of this size below 640 KB with the usual
 // drivers loaded high: a fixed 560 KB, since the host has no such limit and
 // the figure is only shown to the user.

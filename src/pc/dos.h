@@ -75,6 +75,9 @@ class Dos {
   // The DOS version, major in the low byte and minor in the high byte as
   // INT 21h AH=30h gives it.
   int version() const { return 0x0005; }
+  // The full path of the running program, as DOS hands it to a program
+  // behind its environment; "" when the host cannot tell.
+  std::string programPath() const;
   long freeConventionalMemory() const;
 
   // The command interpreter: one command line, or an interactive shell for

@@ -13,6 +13,7 @@
 #include "core/error_trap.h"
 #include "core/startup.h"
 #include "support/harness.h"
+#include "support/help_documents.h"
 #include "support/screen_reader.h"
 #include "ui/events.h"
 #include "ui/menus.h"
@@ -214,6 +215,24 @@ TEST(RunHelpCommand, OpensTheEntryTopicAndLeavesTheScreen) {
     EXPECT_EQ(ScreenDump(m.pc.video), before);
     EXPECT_EQ(m.pc.mouse.maxY(), 49 * 8);  // the mouse limited to the 50 rows
     EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, ' ');
+  }
+}
+
+TEST(RunHelpCommand, ShowsTheEntryTopicWhateverTheToolSet) {
+  WorkDir dir;
+  dir.write("QUORBIT.HYP", test::ContextTopicsDocument().bytes());
+  for (std::string command : {"help", "F1 Help"}) {
+    SCOPED_TRACE(command);
+    Desk d;
+    Machine& m = d.m;
+    m.ctx.helpContext = 5;
+    const std::string before = ScreenDump(m.pc.video);
+    bool shown = false;
+    m.device.then([&] { shown = test::ShowsContextTopic(m.pc.video, 11) && m.ctx.helpContext == 11; }).key(27);
+    EXPECT_EQ(m.run([&] { RunCommand(m.ctx, command); }), Outcome::Returned);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(m.ctx.helpContext, 11);
+    EXPECT_EQ(ScreenDump(m.pc.video), before);
   }
 }
 

@@ -28,6 +28,7 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
       {"ui", {"ui", "help", "app", "pc"}},
       {"tools", {"tools", "ui", "help", "app", "pc"}},
       {"core", {"core", "tools", "ui", "help", "app", "pc"}},
+      {"authoring", {"authoring", "help", "pc"}},
   };
   return allowed;
 }
@@ -77,6 +78,8 @@ TEST(Layers, TheRulesCatchAnUpwardInclude) {
       {"help", "app/context.h", false},  {"ui", "help/help.h", false},
       {"tools", "ui/dialogs.h", false},  {"core", "tools/calculator.h", false},
       {"term", "pc/video.h", false},     {"pc", "pc/video.h", false},
+      {"authoring", "app/context.h", true}, {"authoring", "ui/screen.h", true},
+      {"help", "authoring/compiler.h", true}, {"authoring", "help/document_format.h", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(!Violation(c.room, c.include).empty(), c.forbidden)

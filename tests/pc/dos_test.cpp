@@ -134,6 +134,13 @@ TEST_F(DosTest, WorkingDirectory) {
   EXPECT_EQ(dos_.currentDrive(), "");
 }
 
+TEST_F(DosTest, ProgramPathIsTheRunningBinary) {
+  const std::string path = dos_.programPath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.front(), '/');
+  EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe")) << path;
+}
+
 TEST_F(DosTest, FindFirst) {
   make("QUORBIT.CFG", std::string(20, 'x'));
   make("README", "r");

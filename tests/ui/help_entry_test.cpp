@@ -1,3 +1,5 @@
+// The help entry and its callers: where the document is found, how it is
+// opened, and help from F1 and the "F1 Help" click through the event loop.
 #include "help/help.h"
 
 #include <gtest/gtest.h>
@@ -10,20 +12,28 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
+#include "support/help_documents.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
+#include "ui/events.h"
+#include "ui/menus.h"
 
 namespace quorbit {
 namespace {
 
 using test::Machine;
 using test::Outcome;
+using test::ShowsContextTopic;
+
+constexpr char kEsc = 27;
 
 class HelpEntryTest : public ::testing::Test {
  protected:
   HelpEntryTest() {
     m.useDefaults();
+    m.ctx.helpFileName = "QUORBIT.HYP";
     // The program's trap: it must never hear of the help entry's failures.
     m.pc.errors.install([this](const pc::PcError& e) {
       trapped.push_back(e.number);
@@ -39,26 +49,21 @@ class HelpEntryTest : public ::testing::Test {
     std::filesystem::permissions(dir_.file("QUORBIT.HYP"), std::filesystem::perms::owner_all, ignored);
   }
 
-  void WriteDocument() {
-    std::ofstream out(dir_.file("QUORBIT.HYP"), std::ios::binary);
-    out << "not yet a document";
+  void WriteDocument(const std::string& where = "QUORBIT.HYP") {
+    dir_.write(where, test::ContextTopicsDocument().bytes());
   }
-  int Show(int resultIn) {
+  // Shows topic 11, expecting its window (Esc leaves it) or nothing.
+  int Show(int resultIn, bool expectShown = false) {
     int result = resultIn;
+    bool shown = false;
+    if (expectShown) m.device.then([&] { shown = ShowsContextTopic(m.pc.video, 11); }).key(kEsc);
     EXPECT_EQ(m.run([&] { ShowHelp(m.ctx, "QUORBIT.HYP", 11, result); }), Outcome::Returned);
-    return result;
-  }
-  void ExpectNothingDrawnNothingTrapped() {
+    EXPECT_EQ(shown, expectShown);
+    // Whatever happened, all is as it was.
     EXPECT_EQ(std::vector<std::uint16_t>(m.pc.video.page(0), m.pc.video.page(0) + 25 * 80), screen);
     EXPECT_TRUE(trapped.empty());
     EXPECT_EQ(m.pc.dos.openFiles(), 0);
-  }
-  // The program's trap is in place again after the call.
-  void ExpectTrapBack() {
-    trapped.clear();
-    m.pc.errors.raise(pc::PcError(61));
-    EXPECT_EQ(trapped, std::vector<int>{61});
-    trapped.clear();
+    return result;
   }
 
   test::WorkDir dir_;
@@ -70,39 +75,100 @@ class HelpEntryTest : public ::testing::Test {
 TEST_F(HelpEntryTest, MissingDocumentIsFileNotFoundAndIsNotCreated) {
   for (int mode : {0, -99}) {
     EXPECT_EQ(Show(mode), 53) << mode;
-    ExpectNothingDrawnNothingTrapped();
     EXPECT_FALSE(std::filesystem::exists(dir_.file("QUORBIT.HYP"))) << mode;
-    ExpectTrapBack();
   }
 }
 
-TEST_F(HelpEntryTest, DocumentThatOpensCannotBeShownYet) {
-  WriteDocument();
-  for (int mode : {0, -99}) {
-    EXPECT_EQ(Show(mode), -1) << mode;
-    ExpectNothingDrawnNothingTrapped();
-    ExpectTrapBack();
-  }
-}
-
-TEST_F(HelpEntryTest, ReadOnlyDocumentOpensOnlyForReading) {
-  WriteDocument();
-  ::chmod((dir_.file("QUORBIT.HYP")).c_str(), 0444);
-  EXPECT_EQ(Show(0), 75);  // access denied
-  ExpectNothingDrawnNothingTrapped();
+TEST_F(HelpEntryTest, AFileThatIsNoDocumentShowsNothing) {
+  std::ofstream(dir_.file("QUORBIT.HYP"), std::ios::binary) << "not a document";
+  EXPECT_EQ(Show(0), -1);
   EXPECT_EQ(Show(-99), -1);
-  ExpectNothingDrawnNothingTrapped();
-  ExpectTrapBack();
+}
+
+TEST_F(HelpEntryTest, ShownHelpLeavesTheResultAsItWas) {
+  WriteDocument();
+  for (int mode : {0, -99}) EXPECT_EQ(Show(mode, true), mode);
+}
+
+// The viewer never writes: a copy it may not write to is read as it is,
+// where opening it for writing would show nothing.
+TEST_F(HelpEntryTest, ADocumentThatCannotBeWrittenIsReadAsItIs) {
+  WriteDocument();
+  ::chmod(dir_.file("QUORBIT.HYP").c_str(), 0444);
+  EXPECT_EQ(Show(0, true), 0);
 }
 
 TEST_F(HelpEntryTest, DeviceFaultComesBackAsTheResult) {
   WriteDocument();
-  pc::InjectedFault notReady;
-  notReady.deviceErrorCode = 2;
-  m.pc.dos.injectFault(notReady);
+  m.pc.dos.injectFault({.deviceErrorCode = 2});
   EXPECT_EQ(Show(0), 71);  // drive not ready
-  ExpectNothingDrawnNothingTrapped();
-  ExpectTrapBack();
+}
+
+TEST_F(HelpEntryTest, TheCurrentDirectoryFirstThenTheInstalledCopy) {
+  std::filesystem::create_directory(dir_.file("bin"));
+  std::filesystem::create_directory(dir_.file("share"));
+  m.ctx.helpDirectories = {dir_.file("bin"), dir_.file("share")};
+  WriteDocument("share/QUORBIT.HYP");
+  EXPECT_EQ(Show(0, true), 0);
+  // Beside the program comes before the data directory, and the current
+  // directory before both: an invalid copy there hides the good ones.
+  std::ofstream(dir_.file("bin/QUORBIT.HYP"), std::ios::binary) << "not a document";
+  EXPECT_EQ(Show(0), -1);
+  WriteDocument("bin/QUORBIT.HYP");
+  std::ofstream(dir_.file("QUORBIT.HYP"), std::ios::binary) << "not a document";
+  EXPECT_EQ(Show(0), -1);
+}
+
+TEST(HelpDocumentPlaces, ABareNameIsLookedForInTheDirectoriesToo) {
+  const std::vector<std::string> dirs = {"/opt/q/bin", "/usr/share/quorbit/"};
+  EXPECT_EQ(HelpDocumentPlaces("QUORBIT.HYP", dirs),
+            (std::vector<std::string>{"QUORBIT.HYP", "/opt/q/bin/QUORBIT.HYP", "/usr/share/quorbit/QUORBIT.HYP"}));
+  EXPECT_EQ(HelpDocumentPlaces("docs/QUORBIT.HYP", dirs), std::vector<std::string>{"docs/QUORBIT.HYP"});
+  const std::vector<std::string> installed = InstalledHelpDirectories("/opt/q/bin/quorbit");
+  ASSERT_EQ(installed.size(), 2u);
+  EXPECT_EQ(installed[0], "/opt/q/bin");
+  EXPECT_TRUE(installed[1].ends_with("/quorbit")) << installed[1];
+  EXPECT_EQ(InstalledHelpDirectories("").size(), 1u);
+}
+
+// ------------------------------------------------------- through the event loop
+
+class HelpCallersTest : public HelpEntryTest {
+ protected:
+  HelpCallersTest() {
+    ReadMenus(m.ctx);
+    WriteDocument();
+  }
+};
+
+TEST_F(HelpCallersTest, F1OnTheDesktopOpensTheDesktopsTopicAndWaitsOn) {
+  bool shown = false;
+  m.device.scan(pc::kScanF1).then([&] { shown = ShowsContextTopic(m.pc.video, 11); }).key(kEsc).key('z');
+  ASSERT_EQ(m.run([&] { GetEvent(m.ctx, 1); }), Outcome::Returned);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(m.ctx.lastKey, "z");
+  EXPECT_EQ(m.pc.mouse.maxY(), 24 * 8);
+  EXPECT_TRUE(m.pc.mouse.cursorShown());
+}
+
+TEST_F(HelpCallersTest, InADialogF1AndTheF1HelpClickOpenTheToolsTopic) {
+  m.ctx.helpContext = 5;
+  bool shown = false;
+  m.device.scan(pc::kScanF1).then([&] { shown = ShowsContextTopic(m.pc.video, 5); }).key(kEsc);
+  ASSERT_EQ(m.run([&] { GetEvent(m.ctx, 3); }), Outcome::Returned);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(m.ctx.lastKey, std::string(1, '\0'));
+  EXPECT_EQ(m.ctx.lastScan, 0);
+
+  // The click opens help while the button is still down; letting it go in
+  // help follows nothing.
+  shown = false;
+  m.device.mouseMove(4, 24).press().release().then([&] { shown = ShowsContextTopic(m.pc.video, 5); }).key(kEsc);
+  ASSERT_EQ(m.run([&] { GetEvent(m.ctx, 3); }), Outcome::Returned);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(CommandText(m.ctx), "F1 Help");
+  EXPECT_EQ(m.ctx.mouseButtons, 0);
+  EXPECT_EQ(std::vector<std::uint16_t>(m.pc.video.page(0), m.pc.video.page(0) + 25 * 80), screen);
 }
 
 }  // namespace

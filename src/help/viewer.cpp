@@ -1,0 +1,537 @@
+#include "help/viewer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "help/viewer_history.h"
+#include "help/viewer_links.h"
+#include "help/viewer_screen.h"
+#include "pc/pc.h"
+#include "pc/scan_codes.h"
+
+namespace quorbit {
+
+namespace {
+
+using viewer::BackHistory;
+using viewer::HistoryEntry;
+using viewer::WindowBox;
+
+constexpr int kEsc = 27, kEnter = 13, kTab = 9, kSpace = 32;
+constexpr int kUp = -pc::kScanUp, kDown = -pc::kScanDown, kLeft = -pc::kScanLeft, kRight = -pc::kScanRight;
+constexpr int kPageUp = -pc::kScanPageUp, kPageDown = -pc::kScanPageDown, kHome = -pc::kScanHome;
+constexpr int kShiftTab = -pc::kScanShiftTab;
+constexpr int kFirstHotKey = '0', kLastHotKey = 'Z';
+constexpr int kLeftButton = 0, kRightButton = 1;
+constexpr int kSavedCells = viewer::kRows * pc::kColumns;
+
+class Viewer {
+ public:
+  Viewer(Context& ctx, HelpDocument& doc)
+      : ctx_(ctx), video_(ctx.pc.video), mouse_(ctx.pc.mouse), doc_(doc) {}
+
+  int run(int topic);
+
+ private:
+  // The loaded topic.
+  const TopicHeader& topic() const { return doc_.topic; }
+  int linkCount() const { return static_cast<int>(doc_.links.size()); }
+  WindowBox box() const { return {topic().left, topic().top, topic().width, topic().height}; }
+  bool inView(int link) const;
+
+  void saveScreen();
+  void restoreScreen();
+  void putSavedScreenBack();
+
+  void loadTopic();
+  void drawWindow();
+  void drawText();
+  void drawLine(int row, int line);
+  void paintHighlight();
+  void paintLink(int link, int attribute);
+
+  void readInput();
+  void mouseAt(int column, int row, bool newPress);
+  int linkAt(int column, int row) const;
+  void waitForRelease(int mask);
+  // Until the next BIOS tick; with untilRelease also until the left button
+  // is let go.
+  void waitForTick(bool untilRelease = false);
+
+  void carryOut();
+  void down();
+  void up();
+  void pageDown();
+  void pageUp();
+  void hotKey();
+  void followLink();
+  void openTopic(int number);
+  void stepBack(const HistoryEntry& entry);
+  void clampFirstLine();
+
+  Context& ctx_;
+  pc::Video& video_;
+  pc::Mouse& mouse_;
+  HelpDocument& doc_;
+
+  int currentTopic_ = 0;
+  int shownTopic_ = -1;
+  bool newTopic_ = true;
+  int selectedLink_ = 0, highlightedLink_ = 0;
+  int firstLine_ = 1, drawnFirstLine_ = -999;
+  BackHistory history_;
+  bool scrollBar_ = false;
+  int thumbRow_ = 0;
+  int keyCode_ = 0;
+  int error_ = 0;
+  bool firstPass_ = true;
+  bool repeating_ = false;  // the last pass scrolled for a button held down
+
+  std::array<std::uint16_t, kSavedCells> screen_{};
+  int cursorRow_ = 0, cursorColumn_ = 0, cursorStart_ = 0, cursorEnd_ = 0;
+  bool cursorVisible_ = false;
+};
+
+// Hides the mouse cursor while the viewer writes to the screen.
+class MouseHidden {
+ public:
+  explicit MouseHidden(pc::Mouse& mouse) : mouse_(mouse) { mouse_.hide(); }
+  ~MouseHidden() { mouse_.show(); }
+  MouseHidden(const MouseHidden&) = delete;
+  MouseHidden& operator=(const MouseHidden&) = delete;
+
+ private:
+  pc::Mouse& mouse_;
+};
+
+int Viewer::run(int topic) {
+  saveScreen();
+  currentTopic_ = topic;
+  while (keyCode_ != kEsc && error_ == 0) {
+    if (currentTopic_ != shownTopic_) {
+      loadTopic();
+      if (error_ != 0) break;
+    }
+    if (firstLine_ != drawnFirstLine_) drawText();
+    if (error_ != 0) break;
+    paintHighlight();
+    readInput();
+    carryOut();
+  }
+  restoreScreen();
+  return error_;
+}
+
+bool Viewer::inView(int link) const {
+  if (link < 1 || link > linkCount()) return false;
+  const int line = doc_.links[link - 1].line;
+  return line >= firstLine_ && line <= firstLine_ + topic().height - 1;
+}
+
+void Viewer::saveScreen() {
+  std::copy_n(video_.page(0), kSavedCells, screen_.begin());
+  cursorRow_ = video_.cursorRow();
+  cursorColumn_ = video_.cursorColumn();
+  cursorStart_ = video_.cursorStart();
+  cursorEnd_ = video_.cursorEnd();
+  cursorVisible_ = video_.cursorVisible();
+}
+
+void Viewer::putSavedScreenBack() {
+  MouseHidden hidden(mouse_);
+  std::copy(screen_.begin(), screen_.end(), video_.page(0));
+}
+
+void Viewer::restoreScreen() {
+  putSavedScreenBack();
+  video_.setCursorPosition(cursorRow_, cursorColumn_);
+  video_.setCursorShape(cursorStart_, cursorEnd_);
+  video_.setCursorVisible(cursorVisible_);
+}
+
+void Viewer::loadTopic() {
+  // Past the last topic (a next-topic step from it) is topic 1 again.
+  if (currentTopic_ < 1 || currentTopic_ > doc_.header.topicCount) currentTopic_ = 1;
+  if (int result = LoadTopic(doc_, currentTopic_)) {
+    error_ = result;
+    return;
+  }
+  if (newTopic_) {
+    selectedLink_ = topic().initialLink;
+    firstLine_ = 1;
+    newTopic_ = false;
+  }
+  if (selectedLink_ < 0 || selectedLink_ > linkCount()) selectedLink_ = 0;
+  highlightedLink_ = 0;
+  if (topic().kind == kKindWindow) putSavedScreenBack();
+  drawWindow();
+  drawnFirstLine_ = -999;
+  shownTopic_ = currentTopic_;
+}
+
+void Viewer::drawWindow() {
+  MouseHidden hidden(mouse_);
+  const WindowBox b = box();
+  viewer::DrawWindow(video_, b, topic().frameStyle, static_cast<std::uint8_t>(topic().frameAttribute),
+                     static_cast<std::uint8_t>(topic().textAttribute));
+  if (!history_.empty()) viewer::DrawFrameMark(video_, b, b.top, viewer::kBackMark);
+  if (topic().continued != 0) viewer::DrawFrameMark(video_, b, b.bottom(), viewer::kNextMark);
+  scrollBar_ = viewer::HasScrollBar(topic().lineCount, topic().height);
+  if (scrollBar_) viewer::DrawScrollBar(video_, b, static_cast<std::uint8_t>(topic().frameAttribute));
+  thumbRow_ = 0;
+}
+
+void Viewer::clampFirstLine() {
+  if (firstLine_ + topic().height > topic().lineCount + 1) firstLine_ = topic().lineCount - topic().height + 1;
+  if (firstLine_ < 1) firstLine_ = 1;
+}
+
+void Viewer::drawText() {
+  video_.setCursorVisible(false);
+  clampFirstLine();
+  MouseHidden hidden(mouse_);
+  const WindowBox b = box();
+  // One BIOS scroll and one new line, when the text area is all on the
+  // screen; any other change draws every row.
+  const bool oneLine = (firstLine_ == drawnFirstLine_ + 1 || firstLine_ == drawnFirstLine_ - 1) &&
+                       b.top + b.height <= viewer::kRows && b.left + b.width <= pc::kColumns;
+  if (oneLine) {
+    const bool down = firstLine_ > drawnFirstLine_;
+    viewer::ScrollText(video_, b, down, static_cast<std::uint8_t>(topic().textAttribute));
+    if (down)
+      drawLine(b.top + b.height, firstLine_ + b.height - 1);
+    else
+      drawLine(b.top + 1, firstLine_);
+  } else {
+    for (int k = 1; k <= b.height && error_ == 0; ++k) drawLine(b.top + k, firstLine_ + k - 1);
+  }
+  if (error_ != 0 || !scrollBar_) return;
+  const int thumb = viewer::ThumbRow(b, firstLine_, topic().lineCount);
+  if (thumb == thumbRow_) return;
+  if (thumbRow_ != 0) viewer::PutChar(video_, b.right(), thumbRow_, viewer::kTrack);
+  viewer::PutChar(video_, b.right(), thumb, viewer::kThumb);
+  thumbRow_ = thumb;
+}
+
+void Viewer::drawLine(int row, int line) {
+  const WindowBox b = box();
+  const auto textAttribute = static_cast<std::uint8_t>(topic().textAttribute);
+  if (line < 1 || line > topic().lineCount) {
+    viewer::BlankLine(video_, b, row, textAttribute);
+    return;
+  }
+  std::string expanded;
+  const int result = GetLine(doc_, line, expanded);
+  // A disk that fails ends help; a damaged line shows as an empty one.
+  if (result > 0) {
+    error_ = result;
+    return;
+  }
+  viewer::DrawLine(video_, b, row, textAttribute, result == 0 ? expanded : std::string());
+}
+
+void Viewer::paintLink(int link, int attribute) {
+  const LinkCells cells = LinkPlace(topic(), doc_.links[link - 1], firstLine_);
+  // Only inside the text area, whatever a damaged record says.
+  const int first = std::max(cells.firstColumn, topic().left + 1);
+  const int last = std::min(cells.lastColumn, topic().left + topic().width);
+  viewer::PaintCells(video_, first, cells.row, last - first + 1, static_cast<std::uint8_t>(attribute));
+}
+
+void Viewer::paintHighlight() {
+  if (linkCount() > 0) {
+    // A selection cannot move to a link out of view.
+    if (!inView(selectedLink_)) selectedLink_ = highlightedLink_;
+    if (selectedLink_ != highlightedLink_ || firstLine_ != drawnFirstLine_) {
+      MouseHidden hidden(mouse_);
+      if (inView(highlightedLink_)) paintLink(highlightedLink_, topic().linkAttribute);
+      bool cursor = false;
+      if (inView(selectedLink_)) {
+        paintLink(selectedLink_, topic().selectedAttribute);
+        const LinkCells cells = LinkPlace(topic(), doc_.links[selectedLink_ - 1], firstLine_);
+        // On the link's second cell, when that is on help's part of the screen.
+        cursor = cells.row >= 1 && cells.row <= viewer::kRows && cells.firstColumn + 1 >= 1 &&
+                 cells.firstColumn + 1 <= pc::kColumns;
+        if (cursor) video_.setCursorPosition(cells.row - 1, cells.firstColumn);
+      }
+      video_.setCursorVisible(cursor);
+    }
+    highlightedLink_ = selectedLink_;
+  }
+  drawnFirstLine_ = firstLine_;
+}
+
+int Viewer::linkAt(int column, int row) const {
+  for (int i = 1; i <= linkCount(); ++i) {
+    if (!inView(i)) continue;
+    const LinkCells cells = LinkPlace(topic(), doc_.links[i - 1], firstLine_);
+    if (row == cells.row && column >= cells.firstColumn && column <= cells.lastColumn) return i;
+  }
+  return 0;
+}
+
+void Viewer::waitForRelease(int mask) {
+  while (mouse_.status().buttons & mask) {
+  }
+}
+
+void Viewer::waitForTick(bool untilRelease) {
+  const long tick = ctx_.pc.clock.ticks();
+  while (ctx_.pc.clock.ticks() == tick) {
+    if (untilRelease && !(mouse_.status().buttons & 1)) return;
+  }
+}
+
+void Viewer::readInput() {
+  keyCode_ = 0;
+  HelpViewerFlags& flags = ctx_.helpViewer;
+  if (firstPass_) {
+    firstPass_ = false;
+    if (!flags.mouseReady) {
+      mouse_.reset();
+      mouse_.show();
+      flags.mouseReady = true;
+    }
+    // Presses counted before help opened are not help's.
+    mouse_.pressInfo(kLeftButton);
+    mouse_.pressInfo(kRightButton);
+  }
+  // A button held on an arrow scrolls one line a tick.
+  if (repeating_) {
+    repeating_ = false;
+    waitForTick(true);
+  }
+
+  // The presses first and the state after them: a poll may sleep once it
+  // has read, so a press counted with the button found up afterwards is a
+  // whole click.
+  const bool rightPress = mouse_.pressInfo(kRightButton).count > 0;
+  const bool newPress = mouse_.pressInfo(kLeftButton).count > 0;
+  const pc::MouseStatus status = mouse_.status();
+  const int column = status.x / 8 + 1, row = status.y / 8 + 1;
+  if (rightPress) {
+    keyCode_ = kEsc;
+    // Let go before help returns, so the program does not take the same
+    // click as its own.
+    waitForRelease(7);
+    return;
+  }
+  const bool held = (status.buttons & 1) != 0;
+  if (newPress || held) {
+    flags.pressPending = true;
+    mouseAt(column, row, newPress);
+  }
+  if (!held && flags.pressPending) {
+    flags.pressPending = false;
+    if (int link = linkAt(column, row)) {
+      selectedLink_ = link;
+      keyCode_ = kEnter;
+    }
+  }
+  if (keyCode_ == 0) keyCode_ = viewer::KeyCode(ctx_.pc.keyboard.read());
+}
+
+void Viewer::mouseAt(int column, int row, bool newPress) {
+  const WindowBox b = box();
+  const int right = b.right();
+  if (column < b.left + 1 || column > right) return;
+  const bool onMark = column >= right - 4 && column <= right - 2;
+  // A click on a mark, or on the track of the scroll bar, counts when the
+  // button is let go.
+  auto onRelease = [&](int code) {
+    waitForRelease(1);
+    ctx_.helpViewer.pressPending = false;
+    keyCode_ = code;
+  };
+  auto repeat = [&](int code) {
+    keyCode_ = code;
+    repeating_ = true;
+  };
+  if (row == b.top) {
+    if (!onMark) {
+      repeat(kUp);
+    } else if (newPress) {
+      onRelease(kPageUp);
+      firstLine_ = 1;
+    }
+  } else if (row == b.bottom()) {
+    if (!onMark || topic().continued == 0) {
+      repeat(kDown);
+    } else if (newPress) {
+      onRelease(kPageDown);
+      firstLine_ = topic().lineCount;
+    }
+  } else if (row > b.top && row < b.bottom()) {
+    if (scrollBar_ && column == right) {
+      if (row == b.top + 1) {
+        repeat(kUp);
+      } else if (row == b.top + b.height) {
+        repeat(kDown);
+      } else if (newPress && thumbRow_ != 0 && row != thumbRow_) {
+        onRelease(row < thumbRow_ ? kPageUp : kPageDown);
+      }
+      return;
+    }
+    // The selection follows the pointer while the button is held.
+    if (int link = linkAt(column, row)) selectedLink_ = link;
+  }
+}
+
+void Viewer::carryOut() {
+  switch (keyCode_) {
+    case kTab:
+    case kSpace:
+    case kRight:
+      if (selectedLink_ < linkCount()) ++selectedLink_;
+      return;
+    case kShiftTab:
+    case kLeft:
+      if (selectedLink_ > 1) --selectedLink_;
+      return;
+    case kDown:
+      down();
+      return;
+    case kUp:
+      up();
+      return;
+    case kPageDown:
+      pageDown();
+      return;
+    case kPageUp:
+      pageUp();
+      return;
+    case kHome:
+      if (!history_.empty()) stepBack(history_.takeOldest());
+      return;
+    case kEnter:
+      followLink();
+      return;
+    default:
+      if (keyCode_ >= kFirstHotKey && keyCode_ <= kLastHotKey) hotKey();
+      return;
+  }
+}
+
+void Viewer::down() {
+  const int before = selectedLink_;
+  selectedLink_ = viewer::NearestLink(doc_.links, selectedLink_, 1);
+  if ((selectedLink_ == before || !inView(selectedLink_)) && firstLine_ + topic().height <= topic().lineCount)
+    ++firstLine_;
+}
+
+void Viewer::up() {
+  const int before = selectedLink_;
+  selectedLink_ = viewer::NearestLink(doc_.links, selectedLink_, -1);
+  if ((selectedLink_ == before || !inView(selectedLink_)) && firstLine_ > 1) --firstLine_;
+}
+
+void Viewer::pageDown() {
+  if (firstLine_ + topic().height <= topic().lineCount) {
+    firstLine_ += topic().height;
+    // The view as it will be shown: never past the last full page.
+    clampFirstLine();
+    if (linkCount() == 0) return;
+    if (selectedLink_ < 1) selectedLink_ = 1;
+    while (selectedLink_ < linkCount() && doc_.links[selectedLink_ - 1].line < firstLine_) ++selectedLink_;
+  } else if (topic().continued != 0) {
+    openTopic(currentTopic_ + 1);
+  }
+}
+
+void Viewer::pageUp() {
+  if (firstLine_ > 1) {
+    firstLine_ -= topic().height;
+    clampFirstLine();
+    if (linkCount() == 0) return;
+    if (selectedLink_ < 1) selectedLink_ = linkCount();
+    const int lastInView = firstLine_ + topic().height - 1;
+    while (selectedLink_ > 1 && doc_.links[selectedLink_ - 1].line > lastInView) --selectedLink_;
+  } else if (!history_.empty()) {
+    stepBack(history_.takeNewest());
+  }
+}
+
+void Viewer::hotKey() {
+  if (linkCount() == 0) return;
+  selectedLink_ = viewer::NextHotLink(doc_.links, selectedLink_, keyCode_);
+  if (selectedLink_ < 1 || selectedLink_ > linkCount()) return;
+  const int line = doc_.links[selectedLink_ - 1].line;
+  if (line < firstLine_)
+    firstLine_ = line;
+  else if (line > firstLine_ + topic().height - 1)
+    firstLine_ = line - topic().height + 1;
+}
+
+void Viewer::followLink() {
+  if (selectedLink_ < 1 || selectedLink_ > linkCount()) return;
+  const int flash[] = {topic().linkAttribute, topic().selectedAttribute, topic().linkAttribute,
+                       topic().selectedAttribute};
+  for (int attribute : flash) {
+    if (inView(selectedLink_)) {
+      MouseHidden hidden(mouse_);
+      paintLink(selectedLink_, attribute);
+    }
+    waitForTick();
+  }
+  LinkTarget target;
+  const int result = ReadLinkTarget(doc_, doc_.links[selectedLink_ - 1].targetIndex, target);
+  // A disk that fails ends help; a damaged entry leads nowhere.
+  if (result > 0) {
+    error_ = result;
+    return;
+  }
+  if (target.target > 0) {
+    openTopic(target.target);
+  } else if (target.target == kTargetNextTopic) {
+    openTopic(currentTopic_ + 1);
+  } else if (target.target == kTargetBack && !history_.empty()) {
+    stepBack(history_.takeNewest());
+  }
+}
+
+void Viewer::openTopic(int number) {
+  if (number < 1 || number > doc_.header.topicCount) number = 1;
+  // A link to the topic shown does nothing.
+  if (number == currentTopic_) return;
+  switch (topic().historyRule) {
+    case kHistoryThisTopic:
+      history_.record({currentTopic_, selectedLink_, firstLine_});
+      break;
+    case kHistoryPreviousTopic:
+      history_.record({currentTopic_ - 1, selectedLink_, firstLine_});
+      break;
+    default:
+      break;
+  }
+  currentTopic_ = number;
+  newTopic_ = true;
+  shownTopic_ = 0;
+}
+
+void Viewer::stepBack(const HistoryEntry& entry) {
+  currentTopic_ = entry.topic;
+  selectedLink_ = entry.selectedLink;
+  firstLine_ = entry.firstLine;
+  newTopic_ = false;
+  shownTopic_ = 0;
+}
+
+}  // namespace
+
+int RunHelpViewer(Context& ctx, const std::string& path, DocumentAccess access, int topic) {
+  HelpDocument doc(ctx.pc);
+  int result = OpenDocument(doc, path, access);
+  // The viewer never writes: a copy it may not write to is read as it is.
+  if ((result == 75 || result == 70) && access == DocumentAccess::ReadWrite)
+    result = OpenDocument(doc, path, DocumentAccess::ReadOnly);
+  if (result == 0) result = CheckTopicNumber(doc, topic);
+  if (result != 0) return result;
+  Viewer viewer(ctx, doc);
+  result = viewer.run(topic);
+  CloseDocument(doc);
+  return result;
+}
+
+}  // namespace quorbit

@@ -1,0 +1,121 @@
+// quorbit-author as a user runs it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "authoring/compiler.h"
+#include "support/work_dir.h"
+
+namespace quorbit {
+namespace {
+
+struct AuthorRun {
+  int status = -1;
+  std::string output;  // standard output and error
+};
+
+AuthorRun Author(const std::string& arguments) {
+  AuthorRun run;
+  FILE* p = ::popen((std::string(QUORBIT_AUTHOR) + " " + arguments + " 2>&1").c_str(), "r");
+  if (!p) return run;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, n);
+  const int status = ::pclose(p);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+const char kGood[] =
+    "color-set C frame 07 text 07 link 70 selected 0F\n"
+    "topic \"ONE\"\nwindow 1 1 20 3\nframe single\ncolors C\n|One [ Two ]\n"
+    "topic \"TWO\"\nwindow 1 1 20 3\nframe single\ncolors C\n|Two\n";
+
+class AuthorProgramTest : public ::testing::Test {
+ protected:
+  std::size_t FilesInDir() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                                  std::filesystem::directory_iterator()));
+  }
+  test::WorkDir dir;
+};
+
+TEST_F(AuthorProgramTest, WritesTheDocumentTheCompilerMakes) {
+  Write(dir.file("good.hsrc"), kGood);
+  const AuthorRun run = Author("-o " + dir.file("OUT.HYP") + " " + dir.file("good.hsrc"));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+  const CompileResult result = CompileHelp({{"good.hsrc", kGood}});
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(ReadAll(dir.file("OUT.HYP")), std::string(result.document.begin(), result.document.end()));
+  EXPECT_EQ(FilesInDir(), 2u);  // no temporary file left behind
+}
+
+TEST_F(AuthorProgramTest, AnErrorIsReportedAndLeavesTheOldDocument) {
+  Write(dir.file("bad.hsrc"), std::string(kGood) + "|[ Three ]\n|" + std::string(21, 'x') + "\n");
+  Write(dir.file("OUT.HYP"), "the old document");
+  const AuthorRun run = Author("--output OUT.HYP bad.hsrc");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "bad.hsrc:12: no topic is named \"THREE\"\n"
+            "bad.hsrc:13: the line is 21 characters wide, wider than its window (20)\n");
+  EXPECT_EQ(ReadAll(dir.file("OUT.HYP")), "the old document");
+  EXPECT_EQ(FilesInDir(), 2u);
+}
+
+TEST_F(AuthorProgramTest, UsageAndFileProblems) {
+  const AuthorRun help = Author("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("Usage: quorbit-author [--behind PROGRAM] -o DOCUMENT SOURCE...\n", 0), 0u);
+  EXPECT_NE(help.output.find("[VISIBLE|DESTINATION|TEXT]"), std::string::npos);
+
+  struct Case {
+    std::string arguments, message;
+  };
+  Write(dir.file("good.hsrc"), kGood);
+  const Case cases[] = {
+      {"good.hsrc", "quorbit-author: no document to write (-o DOCUMENT)\n"},
+      {"-o OUT.HYP", "quorbit-author: no source to compile\n"},
+      {"-o OUT.HYP --verbose good.hsrc", "quorbit-author: unknown option --verbose\n"},
+      {"-o OUT.HYP missing.hsrc", "quorbit-author: cannot read missing.hsrc: No such file or directory\n"},
+      {"-o OUT.HYP --behind missing.exe good.hsrc",
+       "quorbit-author: cannot read missing.exe: No such file or directory\n"},
+      {"-o nodir/OUT.HYP good.hsrc", "quorbit-author: cannot write nodir/OUT.HYP: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    const AuthorRun run = Author(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), c.message) << c.arguments;
+  }
+  EXPECT_FALSE(dir.exists("OUT.HYP"));
+}
+
+TEST_F(AuthorProgramTest, SelfDisplayingFormIsAProgram) {
+  Write(dir.file("good.hsrc"), std::string(kGood) +
+                                   "topic keys\nwindow 1 1 10 1\nframe 2\ncolors C\n|Keys\n"
+                                   "topic about\nwindow 1 1 10 1\nframe 2\ncolors C\n|About\n");
+  Write(dir.file("viewer"), "#!/bin/sh\nexit 0\n");
+  const AuthorRun run = Author("--behind viewer -o VIEW good.hsrc");
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string bytes = ReadAll(dir.file("VIEW"));
+  EXPECT_EQ(bytes.rfind("#!/bin/sh\nexit 0\n", 0), 0u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 188, 2), "\xFB\xFC");
+  const auto perms = std::filesystem::status(dir.file("VIEW")).permissions();
+  EXPECT_NE(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+}
+
+}  // namespace
+}  // namespace quorbit
