@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/dos_commands.h"
 #include "core/startup.h"
 #include "pc/pc_error.h"
 #include "tools/byte_coder.h"
@@ -27,8 +28,8 @@ struct Command {
 };
 
 // Compared in this order; the first exact match runs. The calendar, the
-// scan codes, the colour scheme, the mouse speed and the DOS commands have
-// their names here and are connected as they arrive.
+// scan codes, the colour scheme and the mouse speed have their names here
+// and are connected as they arrive.
 constexpr Command kCommands[] = {
     {"calendar", nullptr},
     {"help", RunHelpCommand},
@@ -39,8 +40,8 @@ constexpr Command kCommands[] = {
     {"byte coder", RunByteCoder},
     {"color scheme", nullptr},
     {"mouse speed", nullptr},
-    {"dos-command line", nullptr},
-    {"dos-shell", nullptr},
+    {"dos-command line", RunDosCommandLine},
+    {"dos-shell", RunDosShell},
     {"f1 help", RunHelpCommand},
     {"f2 quit", ConfirmQuit},
 };

@@ -478,7 +478,8 @@ int Dos::runCommandInterpreter(const std::string& commandLine) {
   return errors_.guarded(
       [&] {
         const int status = device_.runCommand(commandLine);
-        if (status == -1) throw PcError(5);
+        if (status == -ENOMEM || status == -EAGAIN) throw PcError(7);
+        if (status < 0) throw PcError(5);
         return status;
       },
       -1);

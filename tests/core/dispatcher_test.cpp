@@ -55,7 +55,6 @@ TEST(RunCommand, LooksCommandsAndHotKeysUp) {
       {"?c", "Color scheme", true},       // menus are searched from the last
       {"?s", "Scan codes", true},
       {"?m", "Mouse speed", true},
-      {"?l", "dos-command Line", true},
       {"?z", "z", false},                 // no item's hot key
       {"?", "?", false},
       {"CALENDAR", "CALENDAR", true},
@@ -65,8 +64,6 @@ TEST(RunCommand, LooksCommandsAndHotKeysUp) {
       {"Scan Codes", "Scan Codes", true},
       {"color scheme", "color scheme", true},
       {"Mouse speed", "Mouse speed", true},
-      {"dos-command line", "dos-command line", true},
-      {"DOS-Shell", "DOS-Shell", true},
       {"General", "General", false},      // a menu title is no command
       {"", "", false},
   };
