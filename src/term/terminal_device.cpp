@@ -187,7 +187,10 @@ void TerminalDevice::end(const pc::Video& video) {
     if (now.columns == grantedSize_.columns && now.rows == grantedSize_.rows)
       terminal_.write(WindowSizeRequest(beforeAsking_));
   }
-  const std::string message = EndMessage(video, presented_, presentedRows_);
+  std::string message = EndMessage(video, presented_, presentedRows_);
+  // What DOS commands left on the normal screen goes with the program's
+  // screen, as a DOS program's last clear takes it.
+  if (dosScreenUsed_ && !handedOver_) message = "\x1b[0m\x1b[H\x1b[2J" + message;
   if (handedOver_) {
     // Ended while a command had the terminal (one that could not be
     // started): the normal screen is there already; the message goes below
@@ -362,6 +365,7 @@ void TerminalDevice::handOver() {
   }
   terminal_.leave(screen);
   handedOver_ = true;
+  dosScreenUsed_ = true;
 }
 
 void TerminalDevice::takeBack() {

@@ -38,8 +38,9 @@ class TerminalDevice : public pc::Device {
   void start();
   // Gives the terminal back at the end of the program. The rows the program
   // drew since the screen was last shown (a fatal error's message, the lines
-  // of a refusal) stay readable on the normal screen; the quit path clears
-  // the screen first, so it leaves nothing.
+  // of a refusal) stay readable on the normal screen, cleared first when DOS
+  // commands used it; the quit path clears the screen first, so it leaves
+  // nothing.
   void end(const pc::Video& video);
   // The terminal is with a command (or the DOS screen it left) until the
   // program next presents or waits.
@@ -93,6 +94,7 @@ class TerminalDevice : public pc::Device {
   std::vector<EarlyEvent> early_;
   std::string out_;
   bool handedOver_ = false;
+  bool dosScreenUsed_ = false;  // the normal screen shows what commands left
   bool kittyWanted_ = false;  // the keyboard flags to push again on taking back
   // The window-size request: the largest size asked for so far, the size
   // the terminal had before, and the size it took on the request.

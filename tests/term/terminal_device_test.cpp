@@ -292,6 +292,9 @@ TEST(TerminalDevice, CommandGetsTheNormalScreenAndTheProgramGetsItBack) {
   EXPECT_NE(t.readUntil("\x1b[?1006h", back), std::string::npos);
   EXPECT_NE(t.readUntil("\x1b[2J", back), std::string::npos);
   EXPECT_NE(t.readUntil("*** type EXIT to return ***", back), std::string::npos);
+  // At the end the command's output goes from the normal screen too.
+  const std::size_t end = t.readUntil("\x1b[?1049l", back);
+  EXPECT_NE(t.readUntil("\x1b[H\x1b[2J", end), std::string::npos) << t.output();
   EXPECT_EQ(t.exitCode(), 7);
 }
 
