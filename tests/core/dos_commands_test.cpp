@@ -167,6 +167,7 @@ TEST(DosCommandLine, F1AtThePromptOpensHelpAtTopic2) {
     trapped.push_back(e.number);
     return pc::ErrorAction::Ignore;
   });
+  const auto before = Cells(m);
   std::vector<int> contexts;
   m.device
       .then([&] {
@@ -187,6 +188,9 @@ TEST(DosCommandLine, F1AtThePromptOpensHelpAtTopic2) {
   EXPECT_TRUE(trapped.empty()) << trapped.front();
   EXPECT_EQ(m.ctx.helpContext, 11);
   EXPECT_TRUE(m.device.commands().empty());
+  // Help kept its own copy of the screen, the prompt's included: the
+  // command's copy brings back the screen from before the prompt.
+  EXPECT_EQ(FirstDifference(Cells(m), before), "");
 }
 
 // ------------------------------------------------------------ a command
