@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/dos_commands.h"
 #include "core/startup.h"
 #include "pc/ascii.h"
 #include "pc/clock.h"
@@ -41,8 +42,7 @@ struct Command {
   void (*run)(Context&);  // null: the command has no action connected yet
 };
 
-// Compared in this order; the first exact match runs. The DOS commands have
-// their names here and are connected as they arrive.
+// Compared in this order; the first exact match runs.
 constexpr Command kCommands[] = {
     {"calendar", ShowCalendar},
     {"help", RunHelpCommand},
@@ -53,8 +53,8 @@ constexpr Command kCommands[] = {
     {"byte coder", RunByteCoder},
     {"color scheme", ColorSchemeCommand},
     {"mouse speed", RunMouseSpeed},
-    {"dos-command line", nullptr},
-    {"dos-shell", nullptr},
+    {"dos-command line", RunDosCommandLine},
+    {"dos-shell", RunDosShell},
     {"f1 help", RunHelpCommand},
     {"f2 quit", ConfirmQuit},
 };

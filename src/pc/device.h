@@ -58,9 +58,10 @@ class Device {
   virtual void beep() = 0;
 
   // The command interpreter: runs one command line (an empty one starts an
-  // interactive shell) with the user's terminal handed over, and takes it
-  // back afterwards. Returns the command's exit status, or -1 when it could
-  // not be started.
+  // interactive shell) with the user's terminal handed over; the terminal
+  // comes back to the program when it next presents or waits. Returns the
+  // command's exit status, or minus the errno when it could not be started
+  // (-ENOMEM or -EAGAIN: no memory for it).
   virtual int runCommand(const std::string& commandLine) = 0;
 };
 

@@ -323,7 +323,8 @@ int Dos::runCommandInterpreter(const std::string& commandLine) {
   return errors_.guarded(
       [&] {
         const int status = device_.runCommand(commandLine);
-        if (status == -1) throw PcError(kErrorIllegalFunctionCall);
+        if (status == -ENOMEM || status == -EAGAIN) throw PcError(kErrorOutOfMemory);
+        if (status < 0) throw PcError(kErrorIllegalFunctionCall);
         return status;
       },
       -1);

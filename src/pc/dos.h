@@ -81,7 +81,8 @@ class Dos {
   long freeConventionalMemory() const;
 
   // The command interpreter: one command line, or an interactive shell for
-  // an empty one. Error 5 when it cannot be started.
+  // an empty one. Error 7 when there is no memory to start it, error 5 when
+  // it cannot be started otherwise.
   int runCommandInterpreter(const std::string& commandLine);
 
   // The fault seam for tests.

@@ -321,7 +321,8 @@ void Terminal::leave(std::string_view message) {
 
 void Terminal::waitForKey() {
   struct termios t = gSaved;
-  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  // Ctrl+C and Ctrl+Z are keys too: the program, not a command, is waiting.
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   tcsetattr(fd_, TCSANOW, &t);

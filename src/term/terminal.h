@@ -42,7 +42,8 @@ class Terminal {
   void leave(std::string_view message = {});
 
   // While left: waits for one key in the terminal's normal state, without
-  // echo (the rest of a key's sequence is read with it).
+  // echo, Ctrl+C and Ctrl+Z taken as keys (the rest of a key's sequence is
+  // read with it).
   void waitForKey();
 
   // Writes everything, waiting where the terminal is slow.

@@ -1,10 +1,6 @@
 #include "term/terminal_device.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,6 +12,7 @@
 #include "pc/ascii.h"
 #include "pc/mouse.h"
 #include "pc/pc_error.h"
+#include "term/command_interpreter.h"
 #include "term/cp437.h"
 #include "term/terminfo.h"
 
@@ -145,8 +142,39 @@ std::string EndMessage(const pc::Video& video, const std::vector<std::uint16_t>&
   return text;
 }
 
+std::string DosScreen(const pc::Video& video, ColorMode mode, int columns, int rows) {
+  const int lines = std::clamp(video.lines(), 1, pc::kMaxRows);
+  const int cursorRow = std::clamp(video.cursorRow(), 0, std::max(0, std::min(lines, rows) - 1));
+  const int cursorColumn = std::clamp(video.cursorColumn(), 0, std::max(0, columns - 1));
+  const std::uint8_t base = pc::CellAttr(video.cell(0, video.cursorColumn(), video.cursorRow()));
+  int foreground = base & 15, background = base >> 4;
+  std::string out = "\x1b[0m";
+  AppendColor(out, foreground, background, true, true, mode);
+  // Erased in the current background, as DOS clears to it.
+  out += "\x1b[H\x1b[2J";
+  for (int r = 0; r < lines && r < rows; ++r) {
+    const std::uint16_t* row = video.page(0) + r * pc::kColumns;
+    int last = pc::kColumns - 1;
+    while (last >= 0 && BlankChar(pc::CellChar(row[last])) && pc::CellAttr(row[last]) == base) --last;
+    last = std::min(last, columns - 1);
+    if (last < 0) continue;
+    out += "\x1b[" + std::to_string(r + 1) + "H";
+    for (int c = 0; c <= last; ++c) {
+      const std::uint8_t attr = pc::CellAttr(row[c]);
+      const int fg = attr & 15, bg = attr >> 4;
+      AppendColor(out, fg, bg, fg != foreground, bg != background, mode);
+      foreground = fg;
+      background = bg;
+      out += Cp437Utf8(pc::CellChar(row[c]));
+    }
+  }
+  AppendColor(out, base & 15, base >> 4, foreground != (base & 15), background != (base >> 4), mode);
+  out += "\x1b[" + std::to_string(cursorRow + 1) + ";" + std::to_string(cursorColumn + 1) + "H";
+  return out;
+}
+
 void TerminalDevice::end(const pc::Video& video) {
-  if (!terminal_.entered()) return;
+  if (!terminal_.entered() && !handedOver_) return;
   // The window goes back to the size it had, unless the user has sized it
   // since.
   if (resizedByUs_) {
@@ -154,7 +182,19 @@ void TerminalDevice::end(const pc::Video& video) {
     if (now.columns == grantedSize_.columns && now.rows == grantedSize_.rows)
       terminal_.write(WindowSizeRequest(beforeAsking_));
   }
-  terminal_.leave(EndMessage(video, presented_, presentedRows_));
+  std::string message = EndMessage(video, presented_, presentedRows_);
+  // What DOS commands left on the normal screen goes with the program's
+  // screen, as a DOS program's last clear takes it.
+  if (dosScreenUsed_ && !handedOver_) message = "\x1b[0m\x1b[H\x1b[2J" + message;
+  if (handedOver_) {
+    // Ended while a command had the terminal (one that could not be
+    // started): the normal screen is there already; the message goes below
+    // what it shows.
+    handedOver_ = false;
+    terminal_.write(message);
+    return;
+  }
+  terminal_.leave(message);
 }
 
 void TerminalDevice::askToFit(int rows) {
@@ -208,6 +248,7 @@ void TerminalDevice::draw() {
 void TerminalDevice::present(const pc::Video& video, const pc::Mouse& mouse) {
   video_ = &video;
   mouse_ = &mouse;
+  takeBack();
   if (terminal_.entered()) askToFit(video.lines());
   checkResize();
   draw();
@@ -235,6 +276,8 @@ bool TerminalDevice::readInput(pc::InputSink& sink) {
 }
 
 void TerminalDevice::pump(pc::InputSink& sink) {
+  // Keys typed meanwhile wait in the terminal for the program's screen.
+  if (handedOver_) return;
   Forward forward(sink, *this);
   for (const EarlyEvent& e : early_) {
     switch (e.kind) {
@@ -254,6 +297,7 @@ void TerminalDevice::pump(pc::InputSink& sink) {
 }
 
 void TerminalDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
+  takeBack();
   Forward forward(sink, *this);
   for (;;) {
     std::int64_t now = monotonicMs();
@@ -303,90 +347,44 @@ pc::LocalTime TerminalDevice::localTime() {
 
 void TerminalDevice::beep() { terminal_.write("\a"); }
 
-int TerminalDevice::runCommand(const std::string& commandLine) {
-  const char* shellEnv = std::getenv("SHELL");
-  std::string shell = shellEnv && *shellEnv ? shellEnv : "/bin/sh";
-  const bool kitty = terminal_.keyboardFlagsPushed();
-  const bool wasEntered = terminal_.entered();
-  // What the program printed for the command since the screen was last shown
-  // (the shell's "type EXIT" lines) goes on the normal screen before it.
-  std::string lead;
+void TerminalDevice::handOver() {
+  if (handedOver_ || !terminal_.entered()) return;
+  kittyWanted_ = terminal_.keyboardFlagsPushed();
+  std::string screen;
   if (video_) {
-    lead = EndMessage(*video_, presented_, presentedRows_);
+    const TerminalSize size = terminal_.size();
+    screen = DosScreen(*video_, renderer_.mode(), size.columns, size.rows);
+    // What is on the normal screen now, for a message at the end.
     presentedRows_ = video_->lines();
     std::copy(video_->page(0), video_->page(0) + pc::kPageCells, presented_.begin());
   }
-  terminal_.leave(lead);
+  terminal_.leave(screen);
+  handedOver_ = true;
+  dosScreenUsed_ = true;
+}
 
-  // The shell is the foreground job now: keys that interrupt it must not
-  // end the program.
-  struct sigaction ignore {}, oldInt {}, oldQuit {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &oldInt);
-  sigaction(SIGQUIT, &ignore, &oldQuit);
+void TerminalDevice::takeBack() {
+  if (!handedOver_) return;
+  handedOver_ = false;
+  terminal_.enter();
+  if (kittyWanted_) terminal_.pushKeyboardFlags();
+  terminal_.takeResize();
+  const TerminalSize size = terminal_.size();
+  renderer_.setTerminalSize(size.columns, size.rows);
+  // The alternate screen comes back empty: all of it is drawn again.
+  renderer_.invalidate();
+}
 
-  int status = -1;
-  int report[2];
+int TerminalDevice::runCommand(const std::string& commandLine) {
+  handOver();
   if (IsPause(commandLine)) {
     terminal_.write("Press any key to continue . . . ");
     terminal_.waitForKey();
     terminal_.write("\n");
-    status = 0;
-  } else if (pipe2(report, O_CLOEXEC) == 0) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      struct sigaction dflt {};
-      dflt.sa_handler = SIG_DFL;
-      sigemptyset(&dflt.sa_mask);
-      for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-        sigaction(sig, &dflt, nullptr);
-      }
-      ::close(report[0]);
-      std::string line = commandLine;
-      char* argv[4] = {shell.data(), nullptr, nullptr, nullptr};
-      char dashC[] = "-c";
-      if (!line.empty()) {
-        argv[1] = dashC;
-        argv[2] = line.data();
-      }
-      execv(shell.c_str(), argv);
-      int err = errno;
-      [[maybe_unused]] ssize_t n = ::write(report[1], &err, sizeof err);
-      _exit(127);
-    }
-    ::close(report[1]);
-    if (pid > 0) {
-      int err = 0;
-      ssize_t n;
-      do n = ::read(report[0], &err, sizeof err); while (n < 0 && errno == EINTR);
-      int raw = 0;
-      pid_t w;
-      do w = waitpid(pid, &raw, 0); while (w < 0 && errno == EINTR);
-      if (n <= 0 && w == pid) {
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
-      }
-    }
-    ::close(report[0]);
+    return 0;
   }
-
-  // An interactive shell with job control may have left another process
-  // group in the foreground: take the terminal back.
-  struct sigaction oldTtou {};
-  sigaction(SIGTTOU, &ignore, &oldTtou);
-  if (tcgetpgrp(terminal_.fd()) != getpgrp()) tcsetpgrp(terminal_.fd(), getpgrp());
-  sigaction(SIGTTOU, &oldTtou, nullptr);
-  sigaction(SIGINT, &oldInt, nullptr);
-  sigaction(SIGQUIT, &oldQuit, nullptr);
-  if (wasEntered) {
-    terminal_.enter();
-    if (kitty) terminal_.pushKeyboardFlags();
-  }
-  terminal_.takeResize();
-  TerminalSize size = terminal_.size();
-  renderer_.setTerminalSize(size.columns, size.rows);
-  renderer_.invalidate();
-  return status;
+  const char* shell = std::getenv("SHELL");
+  return RunInterpreter(shell ? shell : "", commandLine, terminal_.fd());
 }
 
 }  // namespace quorbit::term

@@ -21,6 +21,13 @@ namespace quorbit::term {
 std::string EndMessage(const pc::Video& video, const std::vector<std::uint16_t>& presented,
                        int presentedRows);
 
+// Page 0 as DOS leaves it to a command, drawn on the terminal's normal
+// screen of columns x rows: the whole screen cleared in the colours of the
+// cell under the text cursor, the rows that hold anything else written out,
+// and the terminal's cursor and colours left where the PC's are, so that
+// what the command prints carries on from there.
+std::string DosScreen(const pc::Video& video, ColorMode mode, int columns, int rows);
+
 class TerminalDevice : public pc::Device {
  public:
   explicit TerminalDevice(Terminal& terminal);
@@ -31,9 +38,13 @@ class TerminalDevice : public pc::Device {
   void start();
   // Gives the terminal back at the end of the program. The rows the program
   // drew since the screen was last shown (a fatal error's message, the lines
-  // of a refusal) stay readable on the normal screen; the quit path clears
-  // the screen first, so it leaves nothing.
+  // of a refusal) stay readable on the normal screen, cleared first when DOS
+  // commands used it; the quit path clears the screen first, so it leaves
+  // nothing.
   void end(const pc::Video& video);
+  // The terminal is with a command (or the DOS screen it left) until the
+  // program next presents or waits.
+  bool handedOver() const { return handedOver_; }
 
   // pc::Device
   bool color() const override { return color_; }
@@ -52,6 +63,13 @@ class TerminalDevice : public pc::Device {
   // Reads and decodes what the terminal sent; false when it is gone.
   bool readInput(pc::InputSink& sink);
   void checkResize();
+  // The terminal to a command: the normal screen in cooked mode showing the
+  // DOS screen, no mouse reporting, the user's own cursor. Once a command
+  // has run it stays there (a "pause" that follows carries on below the
+  // command's output) until takeBack, when the program draws its screen
+  // again in one piece.
+  void handOver();
+  void takeBack();
   // At the first screen the terminal is too small for, asks it once to grow
   // to fit and gives it a moment to do so.
   void askToFit(int rows);
@@ -75,6 +93,9 @@ class TerminalDevice : public pc::Device {
   };
   std::vector<EarlyEvent> early_;
   std::string out_;
+  bool handedOver_ = false;
+  bool dosScreenUsed_ = false;  // the normal screen shows what commands left
+  bool kittyWanted_ = false;  // the keyboard flags to push again on taking back
   // The window-size request: the largest size asked for so far, the size
   // the terminal had before, and the size it took on the request.
   TerminalSize asked_{0, 0};

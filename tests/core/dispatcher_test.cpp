@@ -51,13 +51,10 @@ struct DispatchCase {
 // Each runs with Alt held; a recognised command waits until it is released.
 TEST(RunCommand, LooksCommandsAndHotKeysUp) {
   const DispatchCase cases[] = {
-      {"?l", "dos-command Line", true},
       {"?z", "z", false},                 // no item's hot key
       {"?", "?", false},
       {" calendar", " calendar", false},  // blanks are not trimmed here
       {"calendar ", "calendar", false},
-      {"dos-command line", "dos-command line", true},
-      {"DOS-Shell", "DOS-Shell", true},
       {"General", "General", false},      // a menu title is no command
       {"", "", false},
   };
@@ -103,6 +100,8 @@ TEST(RunCommand, HotKeysAndNamesReachTheTools) {
       {"Scan Codes", 7, "\x1b"},
       {"color scheme", 9, "\x1b "},
       {"Mouse speed", 10, "\x1b "},
+      {"?l", 2, "\x1b"},  // the DOS command line's prompt, left with Esc
+      {"dos-command line", 2, "\x1b"},
   };
   for (const ToolCommandCase& c : cases) {
     SCOPED_TRACE("command \"" + c.command + "\"");

@@ -2,57 +2,14 @@
 // in, the screen read back, and the terminal as it was after every way out.
 #include <signal.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
+#include "terminal_checks.h"
 #include "tmux_session.h"
 
 namespace quorbit::e2e {
 namespace {
-
-std::set<std::string> SttyWords(const std::string& stty) {
-  std::set<std::string> words;
-  std::string word;
-  for (char c : stty + " ") {
-    if (c == ' ' || c == '\n' || c == ';' || c == '\t') {
-      if (!word.empty()) words.insert(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  return words;
-}
-
-// Cooked mode with echo, the alternate screen left, mouse reporting off,
-// the cursor shown.
-void ExpectTerminalRestored(TmuxSession& t) {
-  std::set<std::string> words = SttyWords(t.stty());
-  for (const char* on : {"icanon", "echo", "isig", "icrnl", "opost", "ixon"}) {
-    EXPECT_TRUE(words.count(on)) << on << " not restored:\n" << t.stty();
-  }
-  EXPECT_EQ(t.paneFlag("alternate_on"), "0");
-  EXPECT_EQ(t.paneFlag("mouse_any_flag"), "0");
-  EXPECT_EQ(t.paneFlag("mouse_sgr_flag"), "0");
-  EXPECT_EQ(t.paneFlag("mouse_button_flag"), "0");
-  EXPECT_EQ(t.paneFlag("cursor_flag"), "1");
-  EXPECT_EQ(t.paneFlag("wrap_flag"), "1");
-}
-
-// A configuration of 25 lines in the installation's colours.
-void WriteConfig(TmuxSession& t, int lines = 25) {
-  std::string record = "12-23-2026";
-  for (int v : {lines, 7, 1, 1, 4}) {
-    record += static_cast<char>(v & 0xFF);
-    record += static_cast<char>(v >> 8);
-  }
-  std::ofstream(t.dir() / "QUORBIT.CFG", std::ios::binary) << record;
-}
-
-bool Has(const std::string& screen, const std::string& text) {
-  return screen.find(text) != std::string::npos;
-}
 
 TEST(EndToEnd, FirstStartInstallsThenMenusByKeyboardAndMouseThenQuit) {
   TmuxSession t;

@@ -73,12 +73,14 @@ class TmuxSession {
   // Starts the program in a pane of columns x rows; env is put in front of
   // the binary ("TERM=vt100", ...).
   // With jobControl the script runs the program as a job of its own, as an
-  // interactive shell would, so that it can be stopped.
-  bool start(int columns, int rows, const std::string& env = {}, bool jobControl = false) {
+  // interactive shell would, so that it can be stopped. The program starts
+  // in directory, relative to dir(), and may be another binary.
+  bool start(int columns, int rows, const std::string& env = {}, bool jobControl = false,
+             const std::string& binary = QUORBIT_BINARY, const std::string& directory = ".") {
     if (dir_.empty()) return false;
     const std::string script = (dir_ / "run.sh").string();
-    std::ofstream(dir_ / "start.sh") << "ulimit -c 0\necho $$ > pid\n"
-                                     << "exec env -u COLORTERM " << env << " " << Quote(QUORBIT_BINARY) << "\n";
+    std::ofstream(dir_ / "start.sh") << "ulimit -c 0\necho $$ > pid\ncd " << Quote(directory) << "\n"
+                                     << "exec env -u COLORTERM " << env << " " << Quote(binary) << "\n";
     std::ofstream(script) << (jobControl ? "set -m\n" : "") << "cd " << Quote(dir_.string()) << "\n"
                           << "sh start.sh\n"
                           << "echo $? > rc.tmp; mv rc.tmp rc\n"

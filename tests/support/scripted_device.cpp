@@ -171,8 +171,14 @@ pc::LocalTime ScriptedDevice::localTime() {
           static_cast<int>(hms.subseconds().count())};
 }
 
+ScriptedDevice& ScriptedDevice::onCommand(std::function<void(const std::string&)> run) {
+  onCommand_ = std::move(run);
+  return *this;
+}
+
 int ScriptedDevice::runCommand(const std::string& commandLine) {
   commands_.push_back(commandLine);
+  if (onCommand_ && status_ >= 0) onCommand_(commandLine);
   return status_;
 }
 

@@ -48,8 +48,13 @@ class ScriptedDevice : public pc::Device {
   ScriptedDevice& click(int column, int row, int button = 0);  // move, press, release
   ScriptedDevice& elapse(int milliseconds);    // time passes before the next step
   ScriptedDevice& then(std::function<void()> step);  // runs at this point of the script
-  // The exit status the next command-interpreter calls report.
+  // The exit status the next command-interpreter calls report: a command's
+  // status, or minus an errno for an interpreter that could not be started.
   ScriptedDevice& commandStatus(int status);
+  // What the interpreter does while a command runs (look at the screen it
+  // was given, change the working directory as a shell's cd does), for
+  // every command line from now on.
+  ScriptedDevice& onCommand(std::function<void(const std::string&)> run);
 
   bool scriptDone() const { return steps_.empty(); }
   // Command lines handed to the command interpreter, in order.
@@ -79,6 +84,7 @@ class ScriptedDevice : public pc::Device {
   std::deque<Step> steps_;
   std::int64_t now_ = 0;
   std::vector<std::string> commands_;
+  std::function<void(const std::string&)> onCommand_;
   int status_ = 0;
   int beeps_ = 0, presents_ = 0, waits_ = 0;
 };

@@ -14,6 +14,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "pc/pc.h"
 #include "pc/video.h"
 #include "term/terminal.h"
+#include "term/mini_terminal.h"
 
 namespace quorbit::term {
 namespace {
@@ -237,10 +240,10 @@ TEST(TerminalDevice, LargeEnoughTerminalIsNeverAskedToResize) {
   EXPECT_EQ(t.output().find("\x1b[8;"), std::string::npos) << t.output();
 }
 
-// Runs one command line through the device, from a screen that the program
-// cleared and printed a line on since the last frame; exits with the
-// command's status (200 for -1).
-int RunCommandWith(const char* shell, const char* line) {
+// Runs the device on a screen the program drew and showed, then cleared to
+// white on black with the shell's first line printed since, hands it to
+// `run`, shows the screen again and ends; exits with what run returns.
+int WithCommandScreen(const char* shell, const std::function<int(TerminalDevice&, pc::Pc&)>& run) {
   try {
     setenv("SHELL", shell, 1);
     Terminal terminal;
@@ -255,13 +258,18 @@ int RunCommandWith(const char* shell, const char* line) {
     const std::string text = "*** type EXIT to return ***";
     for (std::size_t i = 0; i < text.size(); ++i)
       machine.video.setCell(0, static_cast<int>(i), 0, pc::MakeCell(static_cast<std::uint8_t>(text[i]), 0x07));
-    int status = device.runCommand(line);
+    machine.video.setCursorPosition(1, 0);
+    const int status = run(device, machine);
     device.present(machine.video, machine.mouse);
     device.end(machine.video);
-    return status == -1 ? 200 : status;
+    return status < 0 ? 200 : status;
   } catch (...) {
     return 2;
   }
+}
+
+int RunCommandWith(const char* shell, const std::string& line) {
+  return WithCommandScreen(shell, [&](TerminalDevice& device, pc::Pc&) { return device.runCommand(line); });
 }
 
 TEST(TerminalDevice, CommandGetsTheNormalScreenAndTheProgramGetsItBack) {
@@ -271,36 +279,191 @@ TEST(TerminalDevice, CommandGetsTheNormalScreenAndTheProgramGetsItBack) {
   std::size_t first = t.readUntil("XXXX");
   ASSERT_NE(first, std::string::npos) << t.output();
   std::size_t left = t.readUntil("\x1b[?1049l", first);
-  std::size_t lead = t.readUntil("*** type EXIT to return ***\r\n", left);
+  // The DOS screen: cleared, the shell's line on row 1, the cursor below.
+  std::size_t cleared = t.readUntil("\x1b[H\x1b[2J", left);
+  std::size_t lead = t.readUntil("\x1b[1H*** type EXIT to return ***", left);
+  std::size_t cursor = t.readUntil("\x1b[2;1H", lead);
   std::size_t shell = t.readUntil("from-the-shell", left);
   std::size_t back = t.readUntil("\x1b[?1049h", shell);
   ASSERT_NE(back, std::string::npos) << t.output();
-  EXPECT_LT(lead, shell);
+  EXPECT_LT(cleared, lead);
+  EXPECT_LT(cursor, shell);
   // Taken back: raw mode's protocols on again and the whole screen drawn.
   EXPECT_NE(t.readUntil("\x1b[?1006h", back), std::string::npos);
   EXPECT_NE(t.readUntil("\x1b[2J", back), std::string::npos);
   EXPECT_NE(t.readUntil("*** type EXIT to return ***", back), std::string::npos);
+  // At the end the command's output goes from the normal screen too.
+  const std::size_t end = t.readUntil("\x1b[?1049l", back);
+  EXPECT_NE(t.readUntil("\x1b[H\x1b[2J", end), std::string::npos) << t.output();
   EXPECT_EQ(t.exitCode(), 7);
 }
 
-TEST(TerminalDevice, PauseWaitsForAKey) {
-  PlayedTerminal t([] { return RunCommandWith("/nonexistent/shell", " PAUSE "); });
-  ASSERT_TRUE(t.started());
-  t.autoAnswer = true;
-  std::size_t prompt = t.readUntil("Press any key to continue . . . ");
-  ASSERT_NE(prompt, std::string::npos) << t.output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(t.output().find("\x1b[?1049h", prompt), std::string::npos) << "did not wait";
-  t.answer("\x1b[A");  // a key that sends a sequence
-  EXPECT_NE(t.readUntil("\x1b[?1049h", prompt), std::string::npos) << t.output();
-  EXPECT_EQ(t.exitCode(), 0);
+TEST(TerminalDevice, PauseFollowsTheCommandOnTheSameScreenAndWaitsForAKey) {
+  // A key that sends a sequence, and Ctrl+C and Ctrl+Z, which are keys like
+  // any other here.
+  for (const std::string key : {"\x1b[A", "\x03", "\x1a"}) {
+    SCOPED_TRACE(testing::PrintToString(key));
+    PlayedTerminal t([] {
+      return WithCommandScreen("/bin/sh", [](TerminalDevice& device, pc::Pc&) {
+        const int status = device.runCommand("echo the-output");
+        return status == 0 && device.handedOver() ? device.runCommand(" PAUSE ") : 100 + status;
+      });
+    });
+    ASSERT_TRUE(t.started());
+    t.autoAnswer = true;
+    std::size_t output = t.readUntil("the-output");
+    std::size_t prompt = t.readUntil("Press any key to continue . . . ", output);
+    ASSERT_NE(prompt, std::string::npos) << t.output();
+    // Nothing between them: the program's screen does not come and go.
+    const std::string between = t.output().substr(output, prompt - output);
+    EXPECT_EQ(between.find("\x1b[?1049"), std::string::npos) << between;
+    EXPECT_EQ(between.find("\x1b[2J"), std::string::npos) << between;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(t.output().find("\x1b[?1049h", prompt), std::string::npos) << "did not wait";
+    t.answer(key);
+    EXPECT_NE(t.readUntil("\x1b[?1049h", prompt), std::string::npos) << t.output();
+    EXPECT_EQ(t.exitCode(), 0);
+  }
 }
 
-TEST(TerminalDevice, CommandThatCannotStartIsMinusOne) {
-  PlayedTerminal t([] { return RunCommandWith("/nonexistent/shell", "true"); });
+TEST(TerminalDevice, AMissingShellRunsTheCommandThroughBinSh) {
+  PlayedTerminal t([] { return RunCommandWith("/nonexistent/shell", "echo through-sh; exit 3"); });
   ASSERT_TRUE(t.started());
   t.autoAnswer = true;
-  EXPECT_EQ(t.exitCode(), 200);
+  EXPECT_NE(t.readUntil("through-sh"), std::string::npos) << t.output();
+  EXPECT_EQ(t.exitCode(), 3);
+}
+
+// The end of the program while a command still has the terminal: the
+// message goes onto the normal screen, and the program's screen never comes
+// back to hide it.
+TEST(TerminalDevice, AnEndWhileHandedOverWritesTheMessageBelow) {
+  PlayedTerminal t([] {
+    try {
+      Terminal terminal;
+      TerminalDevice device(terminal);
+      pc::Pc machine(device);
+      device.start();
+      device.present(machine.video, machine.mouse);
+      device.runCommand("true");
+      const std::string message = "Error Number  5 has occurred. Program Ends.";
+      for (std::size_t i = 0; i < message.size(); ++i)
+        machine.video.setCell(0, static_cast<int>(i), 23, pc::MakeCell(static_cast<std::uint8_t>(message[i]), 0x14));
+      device.end(machine.video);
+      return 0;
+    } catch (...) {
+      return 2;
+    }
+  });
+  ASSERT_TRUE(t.started());
+  t.autoAnswer = true;
+  std::size_t left = t.readUntil("\x1b[?1049l");
+  std::size_t message = t.readUntil("Error Number  5 has occurred. Program Ends.", left);
+  ASSERT_NE(message, std::string::npos) << t.output();
+  EXPECT_EQ(t.exitCode(), 0);
+  EXPECT_EQ(t.output().find("\x1b[?1049h", left), std::string::npos) << t.output();
+}
+
+// Ctrl+C and Ctrl+Z typed at a command are the command's: it runs as the
+// terminal's foreground group, apart from the program's.
+TEST(TerminalDevice, TheCommandIsTheForegroundJobOfItsOwn) {
+  const std::string file = ::testing::TempDir() + "quorbit-groups-" + std::to_string(getpid());
+  PlayedTerminal t([&] {
+    return WithCommandScreen("/bin/sh", [&](TerminalDevice& device, pc::Pc&) {
+      // The shell's process group and the terminal's foreground group.
+      if (device.runCommand("cut -d' ' -f5,8 /proc/$$/stat > " + file) != 0) return 100;
+      std::ifstream in(file);
+      long group = 0, foreground = 0;
+      in >> group >> foreground;
+      if (group == getpgrp()) return 101;
+      if (group != foreground) return 102;
+      return tcgetpgrp(STDIN_FILENO) == getpgrp() ? 0 : 103;  // and it is ours again
+    });
+  });
+  ASSERT_TRUE(t.started());
+  t.autoAnswer = true;
+  EXPECT_EQ(t.exitCode(), 0) << t.output();
+  std::remove(file.c_str());
+}
+
+TEST(TerminalDevice, CtrlCEndsTheCommandNotTheProgram) {
+  // The shell's own read: no gap between a fork and an exec in which a
+  // shell may let an interrupt pass.
+  PlayedTerminal t([] { return RunCommandWith("/bin/sh", "echo started; read line"); });
+  ASSERT_TRUE(t.started());
+  t.autoAnswer = true;
+  ASSERT_NE(t.readUntil("started"), std::string::npos) << t.output();
+  t.answer("\x03");
+  EXPECT_EQ(t.exitCode(), 128 + SIGINT) << t.output();
+}
+
+// No job control here: Ctrl+Z does nothing to a command line, and an
+// interpreter that stops all the same goes on.
+TEST(TerminalDevice, ACommandIsNeverLeftStopped) {
+  for (const char* line : {"echo started; sleep 1; echo went-on", "kill -STOP $$; echo went-on"}) {
+    SCOPED_TRACE(line);
+    PlayedTerminal t([&] { return RunCommandWith("/bin/sh", line); });
+    ASSERT_TRUE(t.started());
+    t.autoAnswer = true;
+    if (std::string(line).find("started") != std::string::npos) {
+      ASSERT_NE(t.readUntil("started"), std::string::npos) << t.output();
+      t.answer("\x1a");
+    }
+    EXPECT_NE(t.readUntil("went-on"), std::string::npos) << t.output();
+    EXPECT_EQ(t.exitCode(), 0);
+  }
+}
+
+// The screen a command is given on the terminal's normal screen.
+class DosScreenTest : public ::testing::Test {
+ protected:
+  DosScreenTest() {
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c) video.setCell(0, c, r, pc::MakeCell(' ', 0x07));
+    print(0, 0, "*** type EXIT to return ***");
+    print(1, 0, "573,440 bytes of lower memory free");
+    video.setCell(0, 3, 5, pc::MakeCell(' ', 0x40));  // a blank that shows: red
+    video.setCell(0, 10, 5, pc::MakeCell('Z', 0x1E));
+    video.setCursorPosition(2, 0);
+  }
+  void print(int row, int column, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      video.setCell(0, column + static_cast<int>(i), row, pc::MakeCell(static_cast<std::uint8_t>(text[i]), 0x07));
+  }
+  pc::Video video;
+};
+
+TEST_F(DosScreenTest, ClearedInTheCursorsColoursWithTheTextAndTheCursorInPlace) {
+  for (ColorMode mode : {ColorMode::Ansi16, ColorMode::Palette256, ColorMode::TrueColor}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    test::MiniTerminal term(100, 30, mode);
+    term.feed(DosScreen(video, mode, 100, 30));
+    EXPECT_EQ(term.textOfRow(0).substr(0, 28), "*** type EXIT to return *** ");
+    EXPECT_EQ(term.textOfRow(1).substr(0, 35), "573,440 bytes of lower memory free ");
+    // Everything else, the columns and rows beyond the PC's too, is cleared
+    // white on black.
+    const test::MiniCell blank{U' ', 7, 0};
+    EXPECT_EQ(term.at(0, 40), blank);
+    EXPECT_EQ(term.at(29, 99), blank);
+    EXPECT_EQ(term.at(5, 3), (test::MiniCell{U' ', 0, 4}));
+    EXPECT_EQ(term.at(5, 10), (test::MiniCell{U'Z', 14, 1}));
+    EXPECT_EQ(term.row(), 2);
+    EXPECT_EQ(term.column(), 0);
+    // What the command prints comes in white on black from there.
+    term.feed("ok");
+    EXPECT_EQ(term.at(2, 0), (test::MiniCell{U'o', 7, 0}));
+  }
+}
+
+TEST_F(DosScreenTest, ASmallTerminalGetsWhatFitsWithoutWrapping) {
+  video.setCursorPosition(24, 70);
+  test::MiniTerminal term(20, 4, ColorMode::Ansi16);
+  term.feed(DosScreen(video, ColorMode::Ansi16, 20, 4));
+  EXPECT_EQ(term.textOfRow(0), "*** type EXIT to ret");
+  EXPECT_EQ(term.textOfRow(1), "573,440 bytes of low");
+  EXPECT_EQ(term.textOfRow(2), std::string(20, ' '));
+  EXPECT_EQ(term.row(), 3);
+  EXPECT_EQ(term.column(), 19);
 }
 
 // The rows that stay readable after the end.

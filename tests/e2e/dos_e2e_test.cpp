@@ -1,0 +1,344 @@
+// The DOS command line and the DOS shell of the real program in tmux, and
+// real disk faults meeting the error trap: what a user sees, and the
+// terminal as it is afterwards.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "terminal_checks.h"
+#include "tmux_session.h"
+
+namespace quorbit::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Rows(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::string row;
+  for (char c : screen) {
+    if (c == '\n') {
+      rows.push_back(row);
+      row.clear();
+    } else {
+      row += c;
+    }
+  }
+  return rows;
+}
+
+// The screen without its first row, where the clock runs.
+std::string BelowTheClock(const std::string& screen) {
+  const auto newline = screen.find('\n');
+  return newline == std::string::npos ? std::string() : screen.substr(newline + 1);
+}
+
+// Starts the program on a configuration of the given lines and leaves the
+// banner: the desktop, waiting.
+bool StartOnDesktop(TmuxSession& t, int lines, const std::string& env = "SHELL=/bin/sh",
+                    bool jobControl = false) {
+  WriteConfig(t, lines);
+  if (!t.start(80, lines, env, jobControl)) return false;
+  if (!t.waitForText("Quorbit, Version 1.0")) return false;
+  t.keys("Space");
+  return t.waitFor([](const std::string& s) { return !Has(s, "Quorbit, Version 1.0") && Has(s, "F2 Quit"); });
+}
+
+bool OpenCommandLine(TmuxSession& t) {
+  t.keys("M-g");
+  if (!t.waitForText("dos-command Line")) return false;
+  t.keys("l");
+  return t.waitForText("Enter DOS-Command: ____");
+}
+
+// Typed a few keys at a time, as a hand types: the PC's keyboard buffer
+// holds 15 keystrokes. A piece never starts with "-" or ends with ";",
+// which tmux would take for an option or the end of its command.
+bool TypeCommand(TmuxSession& t, const std::string& command) {
+  for (std::size_t at = 0, size = 8; at < command.size(); at += size, size = 8) {
+    auto awkward = [&] {
+      return (at + size < command.size() && command[at + size] == '-') ||
+             command[std::min(at + size, command.size()) - 1] == ';';
+    };
+    while (size > 1 && awkward()) --size;
+    t.literal(command.substr(at, size));
+    if (!t.waitForText("Enter DOS-Command: " + command.substr(0, at + size))) return false;
+  }
+  t.keys("Enter");
+  return true;
+}
+
+bool RunCommandLine(TmuxSession& t, const std::string& command) {
+  return OpenCommandLine(t) && TypeCommand(t, command);
+}
+
+const std::string kPause = "Press any key to continue . . .";
+
+// ------------------------------------------------------------ DOS
+
+TEST(DosEndToEnd, ACommandShowsItsOutputOnWhiteOnBlackThenAKeyBringsTheDesktopBack) {
+  TmuxSession t;
+  ASSERT_TRUE(StartOnDesktop(t, 25)) << t.lastScreen();
+  const std::string before = BelowTheClock(t.screen());
+  ASSERT_TRUE(RunCommandLine(t, "echo hi")) << t.lastScreen();
+  ASSERT_TRUE(t.waitForAll({"hi", kPause})) << t.lastScreen();
+  const std::vector<std::string> rows = Rows(t.lastScreen());
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "hi");
+  EXPECT_EQ(rows[1].rfind(kPause, 0), 0u) << rows[1];
+  // White (VGA light grey, 248 of the 256 colours) on black (16).
+  const std::string colors = t.screenWithColors();
+  EXPECT_TRUE(Has(colors, "38;5;248") && Has(colors, "48;5;16")) << colors;
+  // The terminal as the user has it while DOS runs.
+  EXPECT_EQ(t.paneFlag("alternate_on"), "0");
+  EXPECT_EQ(t.paneFlag("mouse_any_flag"), "0");
+  EXPECT_EQ(t.paneFlag("cursor_flag"), "1");
+
+  t.keys("x");
+  ASSERT_TRUE(t.waitFor([&](const std::string& s) { return BelowTheClock(s) == before; }))
+      << t.lastScreen();
+  EXPECT_EQ(t.paneFlag("alternate_on"), "1");
+  EXPECT_EQ(t.paneFlag("mouse_any_flag"), "1");
+}
+
+TEST(DosEndToEnd, ACommandGetsTheTerminalInItsNormalMode) {
+  TmuxSession t;
+  ASSERT_TRUE(StartOnDesktop(t, 25)) << t.lastScreen();
+  ASSERT_TRUE(RunCommandLine(t, "stty -a")) << t.lastScreen();
+  ASSERT_TRUE(t.waitForAll({"speed", kPause})) << t.lastScreen();
+  const std::set<std::string> words = SttyWords(t.lastScreen());
+  for (const char* on : {"icanon", "isig", "echo", "icrnl", "opost"})
+    EXPECT_TRUE(words.count(on)) << on << "\n" << t.lastScreen();
+}
+
+TEST(DosEndToEnd, ACommandThatDoesNotExistShowsTheInterpretersMessageAndThePause) {
+  TmuxSession t;
+  ASSERT_TRUE(StartOnDesktop(t, 25)) << t.lastScreen();
+  ASSERT_TRUE(RunCommandLine(t, "nosuchcmd")) << t.lastScreen();
+  ASSERT_TRUE(t.waitForAll({"nosuchcmd", "not found", kPause})) << t.lastScreen();
+  t.keys("x");
+  EXPECT_TRUE(t.waitForText("F2 Quit")) << t.lastScreen();
+}
+
+TEST(DosEndToEnd, AMissingShellStillRunsTheCommandThroughBinSh) {
+  TmuxSession t;
+  ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=/nonexistent/shell")) << t.lastScreen();
+  ASSERT_TRUE(RunCommandLine(t, "echo via-sh")) << t.lastScreen();
+  EXPECT_TRUE(t.waitForAll({"via-sh", kPause})) << t.lastScreen();
+}
+
+// Ctrl+C ends the command and Ctrl+Z does nothing to it; neither reaches
+// the program, which runs as a job that a stop would stop.
+TEST(DosEndToEnd, CtrlCAndCtrlZAtACommandAreTheCommands) {
+  TmuxSession t;
+  ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=/bin/sh", true)) << t.lastScreen();
+  ASSERT_TRUE(RunCommandLine(t, "sleep 30")) << t.lastScreen();
+  ASSERT_TRUE(t.waitGone("Enter DOS-Command")) << t.lastScreen();
+  t.keys("C-c");
+  ASSERT_TRUE(t.waitForText(kPause)) << t.lastScreen();
+  t.keys("x");
+  ASSERT_TRUE(t.waitForText("F2 Quit")) << t.lastScreen();
+
+  ASSERT_TRUE(RunCommandLine(t, "sleep 1 && echo went")) << t.lastScreen();
+  ASSERT_TRUE(t.waitGone("Enter DOS-Command")) << t.lastScreen();
+  t.keys("C-z");
+  ASSERT_TRUE(t.waitForAll({"went", kPause})) << t.lastScreen();
+  t.keys("x");
+  ASSERT_TRUE(t.waitForText("F2 Quit")) << t.lastScreen();
+  EXPECT_FALSE(fs::exists(t.dir() / "done")) << "the program ended or was stopped";
+}
+
+// The shell's cd is the program's: a DOS command afterwards runs there,
+// while the configuration stays in the start directory.
+class DosShell : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DosShell, ShowsItsLinesAndItsLastDirectoryStays) {
+  TmuxSession t;
+  fs::create_directory(t.dir() / "elsewhere");
+  ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=" + GetParam())) << t.lastScreen();
+  const std::string before = BelowTheClock(t.screen());
+  const std::string config = ReadFile(t.dir() / "QUORBIT.CFG");
+  t.keys("M-g");
+  ASSERT_TRUE(t.waitForText("dos-Shell")) << t.lastScreen();
+  t.keys("s");
+  ASSERT_TRUE(t.waitForAll({"*** type EXIT to return ***", "573,440 bytes of lower memory free"}))
+      << t.lastScreen();
+  const std::vector<std::string> rows = Rows(t.lastScreen());
+  EXPECT_EQ(rows[0], "*** type EXIT to return ***");
+  EXPECT_EQ(rows[1], "573,440 bytes of lower memory free");
+  t.literal("cd elsewhere");
+  t.keys("Enter");
+  t.literal("exit");
+  t.keys("Enter");
+  ASSERT_TRUE(t.waitFor([&](const std::string& s) { return BelowTheClock(s) == before; }))
+      << t.lastScreen();
+
+  ASSERT_TRUE(RunCommandLine(t, "pwd")) << t.lastScreen();
+  const std::string elsewhere = fs::canonical(t.dir() / "elsewhere").string();
+  EXPECT_TRUE(t.waitForAll({elsewhere, kPause})) << t.lastScreen();
+  t.keys("x");
+  ASSERT_TRUE(t.waitForText("F2 Quit")) << t.lastScreen();
+  t.keys("F2");
+  ASSERT_TRUE(t.waitForText("Would you like to Quit ?")) << t.lastScreen();
+  t.keys("Y");
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  EXPECT_EQ(ReadFile(t.dir() / "QUORBIT.CFG"), config);
+  EXPECT_FALSE(fs::exists(t.dir() / "elsewhere" / "QUORBIT.CFG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DosEndToEnd, DosShell, ::testing::Values("/bin/sh", "/bin/bash"),
+                         [](const ::testing::TestParamInfo<std::string>& shell) {
+                           return fs::path(shell.param).filename().string();
+                         });
+
+TEST(DosEndToEnd, TheShellOnFiftyLinesBringsBackTheFiftyLineDesktop) {
+  TmuxSession t;
+  ASSERT_TRUE(StartOnDesktop(t, 50)) << t.lastScreen();
+  const std::string before = BelowTheClock(t.screen());
+  ASSERT_EQ(Rows(before).size(), 49u);
+  t.keys("M-g");
+  ASSERT_TRUE(t.waitForText("dos-Shell")) << t.lastScreen();
+  t.keys("s");
+  ASSERT_TRUE(t.waitForText("*** type EXIT to return ***")) << t.lastScreen();
+  t.keys("C-d");
+  EXPECT_TRUE(t.waitFor([&](const std::string& s) { return BelowTheClock(s) == before; }))
+      << t.lastScreen();
+}
+
+// ------------------------------------------------------------ real faults
+
+TEST(DiskFaultEndToEnd, AFullDeviceIsErrorNumber61) {
+  TmuxSession t;
+  fs::create_symlink("/dev/full", t.dir() / "QUORBIT.CFG");
+  ASSERT_TRUE(t.start(80, 25));
+  // Nothing of 20 bytes can be read from it: the installation, whose
+  // record the full device refuses.
+  ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
+  t.keys("Y");
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  EXPECT_TRUE(t.waitForText("Error Number 61 has occurred. Program Ends.")) << t.lastScreen();
+  EXPECT_TRUE(fs::is_symlink(t.dir() / "QUORBIT.CFG"));
+}
+
+TEST(DiskFaultEndToEnd, AReadOnlyConfigurationIsErrorNumber75AndStaysAsItWas) {
+  TmuxSession t;
+  WriteConfig(t);
+  const std::string config = ReadFile(t.dir() / "QUORBIT.CFG");
+  ASSERT_EQ(::chmod((t.dir() / "QUORBIT.CFG").c_str(), 0444), 0);
+  ASSERT_TRUE(t.start(80, 25));
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  EXPECT_TRUE(t.waitForText("Error Number 75 has occurred. Program Ends.")) << t.lastScreen();
+  EXPECT_EQ(ReadFile(t.dir() / "QUORBIT.CFG"), config);
+}
+
+// A small file system of the test's own, mounted where the program starts
+// and made read-only while it runs. Needs the right to mount.
+class Mount {
+ public:
+  explicit Mount(const fs::path& at) : at_(at) {
+    fs::create_directory(at_);
+    int status = 0;
+    Shell("mount -t tmpfs -o size=1m quorbit-test " + Quote(at_.string()), &status);
+    mounted_ = status == 0;
+  }
+  ~Mount() {
+    if (mounted_) Shell("umount -l " + Quote(at_.string()));
+  }
+  bool mounted() const { return mounted_; }
+  bool makeReadOnly() {
+    int status = 0;
+    Shell("mount -o remount,ro " + Quote(at_.string()), &status);
+    return status == 0;
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST(DiskFaultEndToEnd, AStartDirectoryThatBecameReadOnlyIsErrorNumber70) {
+  TmuxSession t;
+  Mount disk(t.dir() / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "this test needs the right to mount a tmpfs";
+  ASSERT_TRUE(t.start(80, 25, {}, false, QUORBIT_BINARY, "disk"));
+  ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
+  ASSERT_TRUE(disk.makeReadOnly());
+  t.keys("Y");
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  // A write-protected disk: fatal.
+  EXPECT_TRUE(t.waitForText("Error Number 70 has occurred. Program Ends.")) << t.lastScreen();
+  EXPECT_FALSE(fs::exists(t.dir() / "disk" / "QUORBIT.CFG"));
+}
+
+// The disk of the test build fails while the marker file exists.
+class FaultyDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    marker_ = t.dir() / "disk-fails";
+    ASSERT_TRUE(t.start(80, 25, "QUORBIT_FAULT_MARKER=" + Quote(marker_.string()), false,
+                        QUORBIT_FAULTY_BINARY));
+    ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
+    std::ofstream(marker_) << "out";
+    t.keys("Y");
+    ASSERT_TRUE(t.waitForText("Write fault. Abort, Retry, or Ignore?")) << t.lastScreen();
+  }
+  void repair() { fs::remove(marker_); }
+  fs::path config() const { return t.dir() / "QUORBIT.CFG"; }
+
+  TmuxSession t;
+  fs::path marker_;
+};
+
+TEST_F(FaultyDisk, RetrySavesOnceTheFaultIsGone) {
+  // Still failing: asked again, and the installation does not go on.
+  t.keys("r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.waitForText("Write fault. Abort, Retry, or Ignore?")) << t.lastScreen();
+  EXPECT_FALSE(Has(t.lastScreen(), "Hit any key or mouse button to Continue"));
+  EXPECT_FALSE(fs::exists(config()));
+  repair();
+  t.keys("r");
+  ASSERT_TRUE(t.waitForText("Hit any key or mouse button to Continue")) << t.lastScreen();
+  const std::string record = ReadFile(config());
+  ASSERT_EQ(record.size(), 20u);
+  EXPECT_EQ(record.substr(10), ConfigRecord().substr(10));
+  t.keys("Space");
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+}
+
+TEST_F(FaultyDisk, IgnoreGoesOnWithoutTheSave) {
+  t.keys("i");
+  ASSERT_TRUE(t.waitForText("Hit any key or mouse button to Continue")) << t.lastScreen();
+  EXPECT_FALSE(fs::exists(config()));
+  repair();
+  // Nothing was saved, so the installation asks again.
+  t.keys("Space");
+  EXPECT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
+}
+
+TEST_F(FaultyDisk, AbortEndsTheProgram) {
+  t.keys("a");
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  EXPECT_TRUE(t.waitForText("Write fault. Abort, Retry, or Ignore? A")) << t.lastScreen();
+  EXPECT_FALSE(fs::exists(config()));
+}
+
+}  // namespace
+}  // namespace quorbit::e2e
