@@ -285,16 +285,49 @@ TEST(DiskFaultEndToEnd, AStartDirectoryThatBecameReadOnlyIsErrorNumber70) {
   EXPECT_FALSE(fs::exists(t.dir() / "disk" / "QUORBIT.CFG"));
 }
 
-// The disk of the test build fails while the marker file exists.
+// Changes the text colour in the colour dialog (Up: white to brown) and
+// confirms it with Ok, which saves QUORBIT.CFG.
+bool ChangeTextColorAndSave(TmuxSession& t) {
+  t.keys("M-s");
+  if (!t.waitForText("Color scheme")) return false;
+  t.keys("c");
+  if (!t.waitForText("< Select Colors >")) return false;
+  t.keys("Up");
+  if (!t.waitForText("Color Num. 6 : \u25BAText\u25C4")) return false;
+  t.keys("o");
+  return true;
+}
+
+// The record with the text colour that ChangeTextColorAndSave gives.
+std::string BrownTextRecord() { return ConfigRecord(25, 6); }
+
+TEST(DiskFaultEndToEnd, AColorSaveToAFullDeviceIsErrorNumber61) {
+  TmuxSession t;
+  ASSERT_TRUE(StartOnDesktop(t, 25)) << t.lastScreen();
+  fs::remove(t.dir() / "QUORBIT.CFG");
+  fs::create_symlink("/dev/full", t.dir() / "QUORBIT.CFG");
+  ASSERT_TRUE(ChangeTextColorAndSave(t)) << t.lastScreen();
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  EXPECT_TRUE(t.waitForText("Error Number 61 has occurred. Program Ends.")) << t.lastScreen();
+}
+
+// The disk of the test build fails while the marker file exists: a colour
+// change meets it when it is saved.
 class FaultyDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     marker_ = t.dir() / "disk-fails";
+    WriteConfig(t);
+    before_ = ReadFile(config());
     ASSERT_TRUE(t.start(80, 25, "QUORBIT_FAULT_MARKER=" + Quote(marker_.string()), false,
                         QUORBIT_FAULTY_BINARY));
-    ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
+    ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+    t.keys("Space");
+    ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
     std::ofstream(marker_) << "out";
-    t.keys("Y");
+    ASSERT_TRUE(ChangeTextColorAndSave(t)) << t.lastScreen();
     ASSERT_TRUE(t.waitForText("Write fault. Abort, Retry, or Ignore?")) << t.lastScreen();
   }
   void repair() { fs::remove(marker_); }
@@ -302,33 +335,35 @@ class FaultyDisk : public ::testing::Test {
 
   TmuxSession t;
   fs::path marker_;
+  std::string before_;
 };
 
-TEST_F(FaultyDisk, RetrySavesOnceTheFaultIsGone) {
-  // Still failing: asked again, and the installation does not go on.
+TEST_F(FaultyDisk, RetrySavesTheNewColorsOnceTheFaultIsGone) {
+  // Still failing: asked again, and the file is as it was.
   t.keys("r");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(t.waitForText("Write fault. Abort, Retry, or Ignore?")) << t.lastScreen();
-  EXPECT_FALSE(Has(t.lastScreen(), "Hit any key or mouse button to Continue"));
-  EXPECT_FALSE(fs::exists(config()));
+  EXPECT_EQ(ReadFile(config()), before_);
   repair();
   t.keys("r");
-  ASSERT_TRUE(t.waitForText("Hit any key or mouse button to Continue")) << t.lastScreen();
-  const std::string record = ReadFile(config());
-  ASSERT_EQ(record.size(), 20u);
-  EXPECT_EQ(record.substr(10), ConfigRecord().substr(10));
-  t.keys("Space");
-  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  // The question stays on the message line with its answer; the save is done.
+  ASSERT_TRUE(t.waitFor([&](const std::string&) { return ReadFile(config()) == BrownTextRecord(); }))
+      << t.lastScreen();
+  // The program goes on (after the second the save waits for): the menus
+  // still open.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  t.keys("M-c");
+  EXPECT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
 }
 
 TEST_F(FaultyDisk, IgnoreGoesOnWithoutTheSave) {
   t.keys("i");
-  ASSERT_TRUE(t.waitForText("Hit any key or mouse button to Continue")) << t.lastScreen();
-  EXPECT_FALSE(fs::exists(config()));
+  ASSERT_TRUE(t.waitForText("Abort, Retry, or Ignore? I")) << t.lastScreen();
   repair();
-  // Nothing was saved, so the installation asks again.
-  t.keys("Space");
-  EXPECT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  t.keys("M-c");
+  EXPECT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
+  EXPECT_EQ(ReadFile(config()), before_);
 }
 
 TEST_F(FaultyDisk, AbortEndsTheProgram) {
@@ -337,7 +372,8 @@ TEST_F(FaultyDisk, AbortEndsTheProgram) {
   EXPECT_EQ(t.exitStatus(), 0);
   ExpectTerminalRestored(t);
   EXPECT_TRUE(t.waitForText("Write fault. Abort, Retry, or Ignore? A")) << t.lastScreen();
-  EXPECT_FALSE(fs::exists(config()));
+  repair();
+  EXPECT_EQ(ReadFile(config()), before_);
 }
 
 }  // namespace
