@@ -1,6 +1,9 @@
 // The help entry: finds the document and runs the viewer on it.
 #include "help/help.h"
 
+#include <filesystem>
+#include <utility>
+
 #include "help/viewer.h"
 #include "pc/error_numbers.h"
 
@@ -23,10 +26,23 @@ std::vector<std::string> HelpDocumentPlaces(const std::string& fileName,
 
 std::vector<std::string> InstalledHelpDirectories(const std::string& programPath) {
   std::vector<std::string> directories;
+  auto add = [&](std::string directory) {
+    for (const std::string& known : directories)
+      if (known == directory) return;
+    directories.push_back(std::move(directory));
+  };
   const auto slash = programPath.find_last_of('/');
-  if (slash != std::string::npos) directories.push_back(slash == 0 ? "/" : programPath.substr(0, slash));
+  if (slash != std::string::npos) {
+    const std::string programDirectory = slash == 0 ? "/" : programPath.substr(0, slash);
+    add(programDirectory);
+#ifdef QUORBIT_DATA_DIR_FROM_BIN
+    // The data directory as seen from the installed program, so that a tree
+    // installed under another prefix, or unpacked anywhere, finds its own.
+    add(std::filesystem::path(programDirectory + "/" + QUORBIT_DATA_DIR_FROM_BIN).lexically_normal().string());
+#endif
+  }
 #ifdef QUORBIT_DATA_DIR
-  directories.emplace_back(QUORBIT_DATA_DIR);
+  add(QUORBIT_DATA_DIR);
 #endif
   return directories;
 }

@@ -20,7 +20,9 @@ std::vector<std::string> HelpDocumentPlaces(const std::string& fileName,
                                             const std::vector<std::string>& directories);
 
 // The directories of the copy installed with the program: beside the
-// program (programPath, "" when unknown), then the installed data directory.
+// program (programPath, "" when unknown), then the data directory of the
+// installed tree the program lies in, then the data directory it was built
+// for.
 std::vector<std::string> InstalledHelpDirectories(const std::string& programPath);
 
 }  // namespace quorbit

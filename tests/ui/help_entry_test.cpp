@@ -124,11 +124,16 @@ TEST(HelpDocumentPlaces, ABareNameIsLookedForInTheDirectoriesToo) {
   EXPECT_EQ(HelpDocumentPlaces("QUORBIT.HYP", dirs),
             (std::vector<std::string>{"QUORBIT.HYP", "/opt/q/bin/QUORBIT.HYP", "/usr/share/quorbit/QUORBIT.HYP"}));
   EXPECT_EQ(HelpDocumentPlaces("docs/QUORBIT.HYP", dirs), std::vector<std::string>{"docs/QUORBIT.HYP"});
-  const std::vector<std::string> installed = InstalledHelpDirectories("/opt/q/bin/quorbit");
-  ASSERT_EQ(installed.size(), 2u);
-  EXPECT_EQ(installed[0], "/opt/q/bin");
-  EXPECT_TRUE(installed[1].ends_with("/quorbit")) << installed[1];
-  EXPECT_EQ(InstalledHelpDirectories("").size(), 1u);
+  // Beside the program, the data directory of the tree it lies in (so a
+  // package unpacked anywhere finds its own), then the one it was built for.
+  const std::vector<std::string> installed = InstalledHelpDirectories("/srv/unpacked/usr/bin/quorbit");
+  ASSERT_EQ(installed.size(), 3u);
+  EXPECT_EQ(installed[0], "/srv/unpacked/usr/bin");
+  EXPECT_EQ(installed[1], "/srv/unpacked/usr/share/quorbit");
+  EXPECT_TRUE(installed[2].starts_with("/") && installed[2].ends_with("/quorbit")) << installed[2];
+  const std::vector<std::string> unknown = InstalledHelpDirectories("");
+  ASSERT_EQ(unknown.size(), 1u);
+  EXPECT_EQ(unknown[0], installed[2]);
 }
 
 // ------------------------------------------------------- through the event loop
