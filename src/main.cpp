@@ -1,4 +1,65 @@
 // Quorbit: the program in the controlling terminal.
+//
+// The options are answered before anything touches the terminal, so
+// `quorbit --help | less` or a script asking for the version never sees the
+// screen switch.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
 #include "terminal_main.h"
 
-int main() { return quorbit::RunInTerminal(); }
+namespace {
+
+constexpr char kUsage[] = "Usage: quorbit [--help | --version]\n";
+
+constexpr char kHelp[] =
+    "Usage: quorbit [--help | --version]\n"
+    "\n"
+    "A programmer's tool box on a DOS-style text screen: a number-base\n"
+    "calculator, the ASCII table, key scan codes, a byte coder, a calendar,\n"
+    "colour and mouse settings, a DOS command line and shell, and hypertext\n"
+    "help.\n"
+    "\n"
+    "It runs in a colour terminal of at least 80 columns and 25 lines, and\n"
+    "keeps its settings in QUORBIT.CFG in the directory it is started in.\n"
+    "F10 (or Alt) opens the menu bar, F1 shows help, F2 quits.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "See quorbit(1) for the keys, the mouse and the files.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      std::fputs(kHelp, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (std::strcmp(arg, "--version") == 0) {
+      std::fputs("quorbit " QUORBIT_VERSION "\n", stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (arg[0] == '-')
+      std::fprintf(stderr, "quorbit: unknown option '%s'\n", arg);
+    else
+      std::fprintf(stderr, "quorbit: unexpected argument '%s'\n", arg);
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+
+  // The program draws on its standard output's terminal and reads keys from
+  // it; redirected, it would write its screen into a file or wait for keys
+  // that never come.
+  const bool in = isatty(STDIN_FILENO) != 0, out = isatty(STDOUT_FILENO) != 0;
+  if (!in || !out) {
+    const char* which = !in && !out ? "input and output are" : !in ? "input is" : "output is";
+    std::fprintf(stderr, "quorbit: standard %s not a terminal; start it in a terminal\n", which);
+    return 1;
+  }
+  return quorbit::RunInTerminal();
+}

@@ -19,7 +19,7 @@ int RunInTerminal(DeviceFront* front) {
     terminal = std::make_unique<term::Terminal>();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorbit: %s\n", e.what());
-    return 0;
+    return 1;
   }
   term::TerminalDevice device(*terminal);
   pc::Pc machine(front ? front->device(device) : device);

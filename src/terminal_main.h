@@ -1,7 +1,7 @@
 #pragma once
 // Quorbit in a terminal: the terminal, its device, the PC it drives and the
 // program on that PC. Every way out gives the terminal back; the exit code is
-// always 0.
+// 0 once the program ran, 1 when there was no terminal to run it in.
 namespace quorbit {
 
 namespace pc {
