@@ -80,11 +80,19 @@ void MainLoop(Context& ctx) {
     }
 
     AltLetter(ctx);
+    // Through the hook, as the event loop starts its commands, so that every
+    // command of a run passes the one place that start-up installed.
+    auto run = [&ctx](const std::string& command) {
+      if (ctx.hooks.runCommand)
+        ctx.hooks.runCommand(ctx, command);
+      else
+        RunCommand(ctx, command);
+    };
     const std::string command = CommandText(ctx);
     if (!command.empty())
-      RunCommand(ctx, command);
+      run(command);
     else if (ctx.currentEvent.hotKeyField != ' ')
-      RunCommand(ctx, std::string("?") + ctx.currentEvent.hotKeyField);
+      run(std::string("?") + ctx.currentEvent.hotKeyField);
 
     ClearEvent(ctx);
     GetEvent(ctx, 1);
