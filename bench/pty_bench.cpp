@@ -1,7 +1,8 @@
 // The real binary in a pseudo-terminal of 80 x 25, measured from outside as
 // a terminal would see it: start-up to the first complete screen, idle CPU
 // and bytes per second with the clock running, the answer to a key that
-// moves the menu selection, a lone Esc, peak resident memory.
+// moves the menu selection, a lone Esc, a key in a dialog, peak resident
+// memory.
 //
 // bench_terminal [binary]   (default: the binary this tree builds)
 // BENCH_TERM=xterm, BENCH_COLORTERM=truecolor: another terminal, another colour mode.
@@ -75,6 +76,28 @@ int main(int argc, char** argv) {
   p.write("\x1b");
   p.read(1000, 60);
 
+  // A key in a dialog: 7 in the byte coder (Convert, Byte coder) flips bit
+  // 7 and shows the pattern and its three values again.
+  p.write("\x1b" "c");
+  p.read(1000, 100);
+  p.write("b");
+  p.readUntil("Byte Coder", 2000);
+  p.read(1000, 100);
+  std::vector<double> dialogMs, dialogBytes;
+  std::string dialogSample;
+  for (int i = 0; i < 200; ++i) {
+    std::size_t at = p.output.size();
+    double sent = NowMs();
+    p.write("7");
+    double first = p.read(500, 15);
+    if (first < 0) continue;
+    dialogMs.push_back(first - sent);
+    dialogBytes.push_back(static_cast<double>(p.output.size() - at));
+    if (i == 101) dialogSample = p.output.substr(at);
+  }
+  p.write("\x1b");
+  p.read(1000, 100);
+
   const std::string hwm = p.status("VmHWM");
 
   const std::string ending = p.quit();
@@ -86,6 +109,9 @@ int main(int argc, char** argv) {
               Median(keyMs), Median(keyBytes), keyMs.size());
   std::printf("  one of them: %s\n", bench::Shown(sample).c_str());
   std::printf("lone Esc: median %.1f ms to its effect (%zu samples)\n", Median(escMs), escMs.size());
+  std::printf("byte coder 7 key: median %.3f ms to the first byte, median %.0f bytes (%zu samples)\n",
+              Median(dialogMs), Median(dialogBytes), dialogMs.size());
+  std::printf("  one of them: %s\n", bench::Shown(dialogSample).c_str());
   std::printf("peak resident memory (VmHWM):%s\n", hwm.c_str());
   std::printf("exit: %s\n", ending.c_str());
   std::error_code ec;

@@ -1,7 +1,7 @@
 // The soak: the whole program, run after run, under random keys, Alt
 // chords, clicks, drags and the passing of time, until a number of events
-// has been played. Along the way, after every command the program runs
-// (from the desktop or from inside another tool):
+// has been played. Along the way, after every command the program runs and
+// after every quit question answered No:
 //   - the screen is cell for cell what it was before the command (unless
 //     the colours were changed, which repaints the desktop);
 //   - no file is open;
@@ -204,6 +204,11 @@ class Soak {
       auto inner = m.ctx.hooks.runCommand;
       m.ctx.hooks.runCommand = [this, inner](Context& ctx, const std::string& command) {
         checkedCommand(ctx, command, inner);
+      };
+      // F2 on the desktop asks the quit question without a command.
+      auto quit = m.ctx.hooks.confirmQuit;
+      m.ctx.hooks.confirmQuit = [this, quit](Context& ctx) {
+        checkedCommand(ctx, "(F2)", [quit](Context& c, const std::string&) { quit(c); });
       };
     });
     refill(m);
@@ -425,7 +430,7 @@ TEST(Soak, RandomInputOverEveryToolHelpAndTheMenus) {
   if (events >= kDefaultEvents) {
     for (const char* command : {"Calendar", "Help", "dos-command Line", "dos-Shell", "Quit", "Calculate base",
                                 "Ascii list", "Scan codes", "Byte coder", "Color scheme", "Mouse speed",
-                                "F1 Help", "F2 Quit"}) {
+                                "F1 Help", "F2 Quit", "(F2)"}) {
       EXPECT_GT(soak.commands().count(command), 0u) << "\"" << command << "\" never ran";
     }
   }
