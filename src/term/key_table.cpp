@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "pc/scan_codes.h"
 #include "term/cp437.h"
 
 namespace quorbit::term {
@@ -18,33 +19,30 @@ struct KeyCodes {
   std::uint16_t plain, shift, ctrl, alt;
 };
 
+// F1 ... F10 (n = 0 ... 9) in their four runs.
+constexpr KeyCodes FunctionKey(int n) {
+  return {K(pc::kScanF1 + n), K(pc::kScanShiftF1 + n), K(pc::kScanCtrlF1 + n), K(pc::kScanAltF1 + n)};
+}
+
 constexpr KeyCodes kKeyCodes[] = {
     {0, 0, 0, 0},                                   // None
-    {K(59), K(84), K(94), K(104)},                  // F1
-    {K(60), K(85), K(95), K(105)},
-    {K(61), K(86), K(96), K(106)},
-    {K(62), K(87), K(97), K(107)},
-    {K(63), K(88), K(98), K(108)},
-    {K(64), K(89), K(99), K(109)},
-    {K(65), K(90), K(100), K(110)},
-    {K(66), K(91), K(101), K(111)},
-    {K(67), K(92), K(102), K(112)},
-    {K(68), K(93), K(103), K(113)},                 // F10
+    FunctionKey(0), FunctionKey(1), FunctionKey(2), FunctionKey(3), FunctionKey(4),
+    FunctionKey(5), FunctionKey(6), FunctionKey(7), FunctionKey(8), FunctionKey(9),
     {K(133), K(135), K(137), K(139)},               // F11
     {K(134), K(136), K(138), K(140)},               // F12
-    {K(72), K(72), K(141), K(152)},                 // Up
-    {K(80), K(80), K(145), K(160)},                 // Down
-    {K(75), K(75), K(115), K(155)},                 // Left
-    {K(77), K(77), K(116), K(157)},                 // Right
-    {K(71), K(71), K(119), K(151)},                 // Home
-    {K(79), K(79), K(117), K(159)},                 // End
-    {K(73), K(73), K(132), K(153)},                 // PageUp
-    {K(81), K(81), K(118), K(161)},                 // PageDown
-    {K(82), K(82), K(146), K(162)},                 // Insert
-    {K(83), K(83), K(147), K(163)},                 // Delete
-    {0, K(76, '5'), K(143), 0},                     // Center
-    {K(15, 9), K(15), K(148), K(165)},              // Tab
-    {K(15), K(15), K(15), K(165)},                  // BackTab
+    {K(pc::kScanUp), K(pc::kScanUp), K(141), K(152)},
+    {K(pc::kScanDown), K(pc::kScanDown), K(145), K(160)},
+    {K(pc::kScanLeft), K(pc::kScanLeft), K(pc::kScanCtrlLeft), K(155)},
+    {K(pc::kScanRight), K(pc::kScanRight), K(pc::kScanCtrlRight), K(157)},
+    {K(pc::kScanHome), K(pc::kScanHome), K(119), K(151)},
+    {K(pc::kScanEnd), K(pc::kScanEnd), K(117), K(159)},
+    {K(pc::kScanPageUp), K(pc::kScanPageUp), K(132), K(153)},
+    {K(pc::kScanPageDown), K(pc::kScanPageDown), K(118), K(161)},
+    {K(pc::kScanInsert), K(pc::kScanInsert), K(146), K(162)},
+    {K(pc::kScanDelete), K(pc::kScanDelete), K(147), K(163)},
+    {0, K(pc::kScanKeypad5, '5'), K(143), 0},       // Center
+    {K(15, 9), K(pc::kScanShiftTab), K(148), K(165)},  // Tab
+    {K(pc::kScanShiftTab), K(pc::kScanShiftTab), K(pc::kScanShiftTab), K(165)},  // BackTab
     {K(28, 13), K(28, 13), K(28, 10), K(28)},       // Enter
     {K(14, 8), K(14, 8), K(14, 127), K(14)},        // Backspace
     {K(1, 27), K(1, 27), K(1, 27), K(1)},           // Escape
@@ -139,10 +137,10 @@ std::optional<Keystroke> BiosChar(char32_t c, int modifiers) {
     const CharKey key = kCharKeys[c];
     const char base = key.base;
     if (alt) {
-      if (base >= '1' && base <= '9') return Keystroke{0, static_cast<std::uint8_t>(120 + base - '1')};
-      if (base == '0') return Keystroke{0, 129};
-      if (base == '-') return Keystroke{0, 130};
-      if (base == '=') return Keystroke{0, 131};
+      if (base >= '1' && base <= '9') return Keystroke{0, static_cast<std::uint8_t>(pc::kScanAlt1 + base - '1')};
+      if (base == '0') return Keystroke{0, pc::kScanAlt0};
+      if (base == '-') return Keystroke{0, pc::kScanAltMinus};
+      if (base == '=') return Keystroke{0, pc::kScanAltEquals};
       if (base == ' ') return Keystroke{' ', key.scan};
       return Keystroke{0, key.scan};
     }
