@@ -31,7 +31,7 @@ void KeyDecoder::take(std::uint8_t byte, std::int64_t nowMs) {
   bool again = true;
   while (again) {
     const KeyFrame frame = framer_.take(byte, nowMs);
-    pace(interpreter_.take(frame, nowMs));
+    if (frame.kind != KeyFrame::Kind::Incomplete) pace(interpreter_.take(frame, nowMs));
     again = frame.again;
   }
 }

@@ -65,10 +65,7 @@ KeyFrame KeyFramer::start(std::uint8_t byte) {
     pending_.assign(1, static_cast<char>(byte));
     return incomplete();
   }
-  if (byte < 0x80) {
-    done_.assign(1, static_cast<char>(byte));
-    return character(byte, false);
-  }
+  if (byte < 0x80) return character(byte, false);
   // Other bytes >= 0x80 cannot start anything.
   return dropped(1, false);
 }
@@ -80,7 +77,6 @@ KeyFrame KeyFramer::utf8(std::uint8_t byte, std::size_t lead) {
   if (bytes.size() < Utf8Length(static_cast<std::uint8_t>(bytes[0]))) return incomplete();
   const char32_t c = DecodeUtf8(bytes);
   if (c == 0) return dropped(length_, false);
-  done_ = pending_;
   return character(c, lead == 1);
 }
 
@@ -166,7 +162,6 @@ std::optional<KeyFrame> KeyFramer::expire(std::int64_t nowMs) {
   const bool bare = !overflow_ && !stringEsc_;
   if (bare && pending_.size() == 2 && at(0) == kEsc && at(1) < 0x80) {
     // Esc [ , Esc O and the like with nothing after them: Alt + that key.
-    done_ = pending_;
     return character(at(1), true);
   }
   // Anything else that stopped half-way is dropped.
@@ -194,7 +189,7 @@ KeyFrame KeyFramer::dropped(std::size_t length, bool again) {
 
 KeyFrame KeyFramer::complete(KeyFrame::Kind kind, std::uint8_t byte) {
   pending_ += static_cast<char>(byte);
-  done_ = pending_;
+  done_.swap(pending_);  // both keep their room: no allocation per frame
   const std::size_t length = length_;
   reset();
   return {.kind = kind, .length = length, .bytes = done_};
@@ -203,7 +198,7 @@ KeyFrame KeyFramer::complete(KeyFrame::Kind kind, std::uint8_t byte) {
 KeyFrame KeyFramer::character(char32_t c, bool alt) {
   const std::size_t length = length_;
   reset();
-  return {.kind = KeyFrame::Kind::Character, .length = length, .character = c, .alt = alt, .bytes = done_};
+  return {.kind = KeyFrame::Kind::Character, .length = length, .character = c, .alt = alt};
 }
 
 void KeyFramer::reset() {

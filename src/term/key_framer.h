@@ -24,7 +24,7 @@ struct KeyFrame {
   std::size_t length = 0;
   char32_t character = 0;  // Character
   bool alt = false;        // Character: it came after an Esc
-  // The bytes of a complete frame; valid until the framer's next call.
+  // Sequence, Mouse: the bytes; valid until the framer's next call.
   std::string_view bytes;
   // The byte just taken is not part of this frame: take it again.
   bool again = false;
@@ -66,7 +66,7 @@ class KeyFramer {
   std::int64_t pendingMs_ = 0;   // when its last byte came
   bool overflow_ = false;        // too long: read to its end, then dropped
   bool stringEsc_ = false;       // a string reply saw Esc (of its ST)
-  std::string done_;             // the bytes of the frame last completed
+  std::string done_;             // the bytes of the sequence last completed
 };
 
 }  // namespace quorbit::term
