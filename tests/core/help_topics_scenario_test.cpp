@@ -111,6 +111,7 @@ TEST(HelpTopicsInTheProgram, HelpInEveryPartOfTheProgramOpensItsTopic) {
       {"desktop", Nothing, F1, Nothing, 11, true},
       {"help command", [](auto& d) { d.altKey('g'); }, [](auto& d) { d.key('h'); }, Nothing, 11, false},
       {"calendar", [](auto& d) { d.altKey('g').key('c'); }, F1, Esc, 1, true},
+      {"command line prompt", [](auto& d) { d.altKey('g').key('l'); }, F1, Esc, 2, true},
       {"quit question", [](auto& d) { d.scan(pc::kScanF2); }, F1, [](auto& d) { d.key('n'); }, 4, true},
       {"calculator", [](auto& d) { d.altKey('c').key('c'); }, F1, Esc, 5, true},
       {"ascii lists", [](auto& d) { d.altKey('c').key('a'); }, F1, Esc, 6, true},
