@@ -1,7 +1,8 @@
 // The help entry: finds the document and runs the viewer on it.
 #include "help/help.h"
 
-#include <filesystem>
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "help/viewer.h"
@@ -12,6 +13,19 @@ namespace quorbit {
 namespace {
 
 constexpr int kResultReadOnly = -99;
+
+// directory + "/" + relative with each leading "../" taking one name off
+// directory ("/usr/bin" and "../share/quorbit" give "/usr/share/quorbit").
+// The program's own path has no links or dots left in it.
+std::string Beneath(std::string directory, std::string_view relative) {
+  while (relative.substr(0, 3) == "../" || relative == "..") {
+    const auto slash = directory.find_last_of('/');
+    directory.erase(slash == std::string::npos || slash == 0 ? std::min<std::size_t>(directory.size(), 1) : slash);
+    relative.remove_prefix(std::min<std::size_t>(relative.size(), 3));
+  }
+  if (relative.empty()) return directory.empty() ? "/" : directory;
+  return directory + (directory.empty() || directory.back() != '/' ? "/" : "") + std::string(relative);
+}
 
 }  // namespace
 
@@ -38,7 +52,7 @@ std::vector<std::string> InstalledHelpDirectories(const std::string& programPath
 #ifdef QUORBIT_DATA_DIR_FROM_BIN
     // The data directory as seen from the installed program, so that a tree
     // installed under another prefix, or unpacked anywhere, finds its own.
-    add(std::filesystem::path(programDirectory + "/" + QUORBIT_DATA_DIR_FROM_BIN).lexically_normal().string());
+    add(Beneath(programDirectory, QUORBIT_DATA_DIR_FROM_BIN));
 #endif
   }
 #ifdef QUORBIT_DATA_DIR

@@ -131,6 +131,11 @@ TEST(HelpDocumentPlaces, ABareNameIsLookedForInTheDirectoriesToo) {
   EXPECT_EQ(installed[0], "/srv/unpacked/usr/bin");
   EXPECT_EQ(installed[1], "/srv/unpacked/usr/share/quorbit");
   EXPECT_TRUE(installed[2].starts_with("/") && installed[2].ends_with("/quorbit")) << installed[2];
+  // A program in the root has the root's share beside it.
+  const std::vector<std::string> inRoot = InstalledHelpDirectories("/quorbit");
+  ASSERT_GE(inRoot.size(), 2u);
+  EXPECT_EQ(inRoot[0], "/");
+  EXPECT_EQ(inRoot[1], "/share/quorbit");
   const std::vector<std::string> unknown = InstalledHelpDirectories("");
   ASSERT_EQ(unknown.size(), 1u);
   EXPECT_EQ(unknown[0], installed[2]);
