@@ -94,6 +94,11 @@ std::string Dos::currentDirectory() const {
 
 void Dos::checkFault(const std::string& deviceOf, bool writing) {
   if (!fault_) return;
+  if (fault_->writesOnly && !writing) return;
+  if (fault_->passes > 0) {
+    --fault_->passes;
+    return;
+  }
   const InjectedFault fault = *fault_;
   if (!fault.persistent) fault_.reset();
   if (fault.deviceErrorCode >= 0) {

@@ -28,6 +28,8 @@ struct InjectedFault {
   std::string deviceName;    // for a device error; empty: the file's device
   bool characterDevice = false;
   bool persistent = false;   // true: every following operation fails too
+  bool writesOnly = false;   // only an operation that writes (or creates, renames, removes) meets it
+  int passes = 0;            // operations it would meet that it lets through first
 };
 
 struct FindResult {

@@ -248,6 +248,22 @@ TEST_F(DosTest, ReplacingFailsInAReadOnlyDirectoryAMissingOneAndOnAFullDisk) {
   dos_.close(handle);
 }
 
+TEST_F(DosTest, AFaultMayWaitForAWriteAndLetSomePassFirst) {
+  answers_.assign(4, ErrorAction::Ignore);
+  make("F.TXT", "abc");
+  const int handle = dos_.open(path("F.TXT"), OpenMode::ReadWrite);
+  dos_.injectFault({.errnoValue = ENOSPC, .writesOnly = true, .passes = 1});
+  char buffer[3] = {};
+  EXPECT_EQ(dos_.read(handle, buffer, 3), 3);  // reads do not meet it
+  EXPECT_EQ(dos_.write(handle, "x", 1), 1);    // the one it lets pass
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(dos_.write(handle, "y", 1), 0);
+  EXPECT_EQ(numbers(), (std::vector<int>{61}));
+  EXPECT_EQ(dos_.write(handle, "z", 1), 1);  // and gone after it
+  dos_.close(handle);
+  EXPECT_EQ(contents("F.TXT"), "abcxz");
+}
+
 TEST(DosErrors, ErrnoTable) {
   struct Case {
     int err;
