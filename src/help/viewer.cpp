@@ -299,6 +299,8 @@ void HelpViewer::readInput() {
     if (int link = linkAt(column, row)) {
       selectedLink_ = link;
       keyCode_ = kEnter;
+    } else if (keyCode_ == 0 && options_.leaveClick && options_.leaveClick(column, row)) {
+      keyCode_ = kLeaveClick;
     }
   }
   if (keyCode_ == 0) keyCode_ = viewer::KeyCode(ctx_.pc.keyboard.read());
