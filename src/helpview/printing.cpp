@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -35,14 +36,16 @@ PrintOutcome ToCommand(const PrintSetup& setup, const std::string& text, const s
   const CommandRun run = RunWithInput(setup.command, text, setup.timeoutMs);
   const std::string named = "the print command (" + setup.command + ")";
   if (!run.started) return {false, what + " could not be printed: " + named + " could not be started."};
-  if (run.timedOut)
-    return {false, what + " could not be printed: " + named + " did not finish within " +
-                       std::to_string(setup.timeoutMs / 1000) + " seconds and was stopped."};
+  if (run.timedOut) {
+    const int seconds = std::max((setup.timeoutMs + 999) / 1000, 1);
+    return {false, what + " could not be printed: " + named + " did not finish within " + std::to_string(seconds) +
+                       (seconds == 1 ? " second" : " seconds") + " and was stopped."};
+  }
   if (run.status != 0) {
     std::string message = what + " could not be printed: " + named +
                           (run.status == kNotFound ? " was not found" : " failed with exit status " + std::to_string(run.status));
     const std::string said = FirstLine(run.output);
-    return {false, message + (said.empty() ? "." : ": " + said)};
+    return {false, message + (said.empty() ? "." : ": " + said + ".")};
   }
   return {true, what + " went to " + named + "."};
 }
