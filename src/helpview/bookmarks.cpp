@@ -59,6 +59,29 @@ DocumentTrailer WithBookmarks(DocumentTrailer trailer, const std::vector<Bookmar
 
 std::string ShownName(const Bookmark& mark) { return std::string(pc::TrimRight(mark.name, " ")); }
 
+bool CanReplace(pc::Pc& pc, const std::string& path, std::string& why) {
+  int attributes = 0;
+  if (int failure = Noted(pc.errors, [&] { attributes = pc.dos.attributes(path); })) {
+    why = FailureText(failure);
+    return false;
+  }
+  if (attributes & kReadOnly) {
+    why = "the file is read-only";
+    return false;
+  }
+  std::string created;
+  int handle = 0;
+  if (int failure = Noted(pc.errors, [&] { handle = pc.dos.createUnique(Directory(path), created); })) {
+    why = WhyNotWritten(failure, path);
+    return false;
+  }
+  Noted(pc.errors, [&] {
+    pc.dos.close(handle);
+    pc.dos.remove(created);
+  });
+  return true;
+}
+
 SaveOutcome SaveTrailer(pc::Pc& pc, const std::string& path, std::uint64_t size, const DocumentTrailer& before,
                         const DocumentTrailer& trailer) {
   pc::Dos& dos = pc.dos;

@@ -31,6 +31,11 @@ struct SaveOutcome {
   std::string why;  // when not saved: why, in a sentence's middle
 };
 
+// Whether the file at path could be written anew now: it is not read-only
+// and a new file can be made beside it (and is removed again). why tells
+// what stands in the way.
+bool CanReplace(pc::Pc& pc, const std::string& path, std::string& why);
+
 // Writes the file at path anew with `trailer` as its last 188 bytes. The
 // file must still be as it was read: `size` bytes ending in `before`.
 SaveOutcome SaveTrailer(pc::Pc& pc, const std::string& path, std::uint64_t size, const DocumentTrailer& before,

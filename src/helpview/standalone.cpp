@@ -89,6 +89,7 @@ class StandAlone {
   DocumentTrailer trailer_;  // the whole of it, as read
   std::vector<Bookmark> bookmarks_;
   bool bookmarksChanged_ = false;
+  bool replaceChecked_ = false;  // whether the first bookmark set asked if the file can be saved
   std::vector<FollowedLink> followed_;  // the newest last
   std::array<BarItem, 3> bar_{{{"Esc", "Menu"}, {"F1", "Help"}, {"Alt+X", "Exit"}}};
   std::vector<std::uint16_t> barCells_;
@@ -312,9 +313,17 @@ void StandAlone::setBookmark(HelpViewer& viewer) {
   if (slot < 0) bookmarks_.push_back(mark);
   else bookmarks_[static_cast<std::size_t>(slot)] = mark;
   bookmarksChanged_ = true;
-  if (!trailerRead_)
+  if (!trailerRead_) {
     message("Set Bookmark", {"This document is a plain one and keeps no bookmarks: \"" + name +
                              "\" lasts until the viewer ends."});
+    return;
+  }
+  // Said at once, not only when the viewer ends.
+  std::string why;
+  if (!replaceChecked_ && !CanReplace(pc_, setup_.documentPath, why))
+    message("Set Bookmark", {"The bookmarks cannot be saved in " + setup_.title + ": " + why + ".",
+                             "\"" + name + "\" lasts until the viewer ends."});
+  replaceChecked_ = true;
 }
 
 void StandAlone::useBookmark(HelpViewer& viewer) {

@@ -403,6 +403,25 @@ TEST_F(StandAloneTest, SavingInAReadOnlyDirectorySaysWhyAndKeepsTheOldFile) {
   EXPECT_EQ(FileBytes(path), original);
 }
 
+TEST_F(StandAloneTest, AFileThatCannotBeSavedIsSaidWhenTheFirstBookmarkIsSet) {
+  ::chmod(path.c_str(), 0555);  // read-only, still runnable
+  menu('s');
+  script()
+      .key(kEnter)
+      .then([&] { EXPECT_TRUE(shows("The bookmarks cannot be saved in READER.EXE: the file is")) << screen(); })
+      .key(' ');
+  menu('s');
+  script().keys("Second").key(kEnter);  // said once
+  menu('u');
+  script()
+      .then([&] { EXPECT_TRUE(shows("Second")) << screen(); })
+      .key(kEsc);
+  exitKey();
+  script().then([&] { EXPECT_TRUE(shows("could not be saved: the file is read-only.")) << screen(); }).key(' ');
+  EXPECT_EQ(run().exitCode, 1);
+  EXPECT_EQ(FileBytes(path), original);
+}
+
 TEST_F(StandAloneTest, SavingOnAFullDiskKeepsTheOldFileAndLeavesNoNewOne) {
   menu('s');
   script()
