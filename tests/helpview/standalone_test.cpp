@@ -20,6 +20,7 @@
 #include "helpview/list_box.h"
 #include "helpview/menu.h"
 #include "helpview/printing.h"
+#include "pc/pc_error.h"
 #include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
@@ -420,6 +421,18 @@ TEST_F(StandAloneTest, AFileThatCannotBeSavedIsSaidWhenTheFirstBookmarkIsSet) {
   script().then([&] { EXPECT_TRUE(shows("could not be saved: the file is read-only.")) << screen(); }).key(' ');
   EXPECT_EQ(run().exitCode, 1);
   EXPECT_EQ(FileBytes(path), original);
+}
+
+TEST_F(StandAloneTest, WhenTheTerminalGoesTheBookmarksAreWrittenBackAllTheSame) {
+  menu('s');
+  script()
+      .keys("Kept")
+      .key(kEnter)
+      .then([] { throw pc::ProgramEnd{0}; });  // what the terminal device does when it is gone
+  EXPECT_EQ(run().exitCode, 0);
+  const DocumentTrailer t = trailer();
+  ASSERT_EQ(t.bookmarkCount, 1);
+  EXPECT_EQ(ShownName(t.bookmarks[0]), "Kept");
 }
 
 TEST_F(StandAloneTest, SavingOnAFullDiskKeepsTheOldFileAndLeavesNoNewOne) {
