@@ -3,8 +3,6 @@
 // is shown, with the message for a damaged one.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
