@@ -82,13 +82,9 @@ class TmuxSession {
              const std::string& binary = QUORBIT_BINARY, const std::string& directory = ".") {
     if (dir_.empty()) return false;
     const std::string script = (dir_ / "run.sh").string();
-    std::ofstream(dir_ / "start.sh") << "ulimit -c 0
-echo $$ > pid
-cd " << Quote(directory) << "
-"
+    std::ofstream(dir_ / "start.sh") << "ulimit -c 0\necho $$ > pid\ncd " << Quote(directory) << "\n"
                                      << "exec env -u COLORTERM " << env << " "
-                                     << (command_.empty() ? Quote(binary) : command_) << "
-";
+                                     << (command_.empty() ? Quote(binary) : command_) << "\n";
     std::ofstream(script) << (jobControl ? "set -m\n" : "") << "cd " << Quote(dir_.string()) << "\n"
                           << "sh start.sh\n"
                           << "echo $? > rc.tmp; mv rc.tmp rc\n"
