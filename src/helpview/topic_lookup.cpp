@@ -8,8 +8,13 @@ namespace quorbit::helpview {
 
 TopicChoice ChooseTopic(HelpDocument& doc, const std::string& argument) {
   const std::string wanted(pc::Trim(argument, " \t"));
-  if (wanted.empty()) return {};
   const int count = doc.header.topicCount;
+  if (wanted.empty()) {
+    // Quorbit's help starts where the program's help command does.
+    int entry = 0;
+    if (FindTopic(doc, kEntryTopicName, entry) == 0 && entry >= 1 && entry <= count) return {entry, {}};
+    return {};
+  }
   if (wanted[0] == '#') {
     int number = 0;
     const char* first = wanted.data() + 1;

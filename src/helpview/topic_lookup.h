@@ -13,8 +13,12 @@ struct TopicChoice {
   std::string message;  // why the first topic is shown instead; "" when found
 };
 
-// Topic 1 for an empty argument; topic 1 and a message for a name or a
-// number that no topic has.
+// The topic a reader starts at when none is named: the entry topic of
+// Quorbit's help, as the program's help command opens it.
+inline constexpr const char* kEntryTopicName = "QUORBIT HELP";
+
+// For an empty argument the entry topic (topic 1 in a document without
+// one); topic 1 and a message for a name or a number that no topic has.
 TopicChoice ChooseTopic(HelpDocument& doc, const std::string& argument);
 
 }  // namespace quorbit::helpview

@@ -140,6 +140,9 @@ TEST(SelfDisplayingHelp, TrailerAndMenuBlockAsShipped) {
   EXPECT_LT(trailer.aboutOffset, doc.header.nameIndexOffset);
   EXPECT_EQ(LoadTopicRecord(doc, trailer.viewerHelpOffset, 4), 0);
   EXPECT_EQ(LoadTopicRecord(doc, trailer.aboutOffset, 4), 0);
+  // Without a name the reader starts at the program's entry topic.
+  EXPECT_EQ(ChooseTopic(doc, "").topic, 11);
+  EXPECT_EQ(ChooseTopic(doc, "").message, "");
   // Every topic is found by its name.
   for (int topic = 1; topic <= doc.header.topicCount; ++topic) {
     std::string name;
