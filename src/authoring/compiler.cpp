@@ -168,13 +168,6 @@ int HotLetterOf(std::string_view text) {
   return 0;
 }
 
-std::vector<MenuLabel> ShippedMenu() {
-  return {{'R', "Return to Document..."}, {'L', "Link History..."}, {'S', "Set Bookmark..."},
-          {'U', "Use Bookmark..."},       {'H', "Help..."},         {'A', "About..."},
-          {'P', "Print Current Screen"},  {'E', "Eject Page"},      {'D', "DOS Shell"},
-          {'x', "Exit Document"}};
-}
-
 class Compiler {
  public:
   Compiler(const std::vector<SourceFile>& sources, const CompileOptions& options)
@@ -860,7 +853,7 @@ class Compiler {
     if (self) {
       std::vector<MenuLabel> labels;
       for (const MenuItem& item : menuItems_) labels.push_back(item.label);
-      if (labels.empty()) labels = ShippedMenu();
+      if (labels.empty()) labels = ShippedMenuLabels();
       AppendMenuBlock(menu, labels);
     }
 
@@ -951,10 +944,10 @@ class Compiler {
       trailer.aboutOffset = offset(recordAt[1]);
       trailer.menuOffset = offset(menuAt);
       trailer.menuLength = static_cast<std::uint16_t>(menu.size());
-      trailer.menuWidth = static_cast<std::uint16_t>(menu_ ? menuWidth_ : 24);
-      trailer.menuAttribute = static_cast<std::uint16_t>(menu_ ? menuAttribute_ : 0x17);
-      trailer.hotLetterAttribute = static_cast<std::uint16_t>(menu_ ? hotAttribute_ : 0x1C);
-      trailer.selectionAttribute = static_cast<std::uint16_t>(menu_ ? selectionAttribute_ : 0x0F);
+      trailer.menuWidth = static_cast<std::uint16_t>(menuWidth_);
+      trailer.menuAttribute = static_cast<std::uint16_t>(menuAttribute_);
+      trailer.hotLetterAttribute = static_cast<std::uint16_t>(hotAttribute_);
+      trailer.selectionAttribute = static_cast<std::uint16_t>(selectionAttribute_);
       for (Bookmark& mark : trailer.bookmarks) mark.name = std::string(20, ' ');
       AppendDocumentTrailer(out, trailer);
     }
@@ -969,7 +962,8 @@ class Compiler {
   bool inSpecial_ = false;
   std::map<std::string, ColorSet> colorSets_;
   std::optional<Pos> menu_;
-  int menuWidth_ = 24, menuAttribute_ = 0x17, hotAttribute_ = 0x1C, selectionAttribute_ = 0x0F;
+  int menuWidth_ = kShippedMenuWidth, menuAttribute_ = kShippedMenuAttribute;
+  int hotAttribute_ = kShippedHotLetterAttribute, selectionAttribute_ = kShippedSelectionAttribute;
   std::vector<MenuItem> menuItems_;
 };
 

@@ -140,7 +140,7 @@ void CloseDocument(HelpDocument& doc) {
   doc.lines.clear();
 }
 
-int OpenDocument(HelpDocument& doc, const std::string& fileName, DocumentAccess access) {
+int OpenDocument(HelpDocument& doc, const std::string& fileName, DocumentAccess access, HeaderCheck check) {
   CloseDocument(doc);
   // A wild card would find one file and open another (and opening for
   // writing creates what it does not find), so such a name names none.
@@ -183,7 +183,8 @@ int OpenDocument(HelpDocument& doc, const std::string& fileName, DocumentAccess 
   std::uint8_t head[kHeaderSize];
   if (int result = ReadAt(doc, headerAt, sizeof head, head)) return fail(result);
   const DocumentHeader header = ParseDocumentHeader(head);
-  if (header.magic != kDocumentMagic || header.version < kDocumentVersion) return fail(kInvalidDocument);
+  if (header.magic != kDocumentMagic) return fail(kInvalidDocument);
+  if (check == HeaderCheck::MagicAndVersion && header.version < kDocumentVersion) return fail(kInvalidDocument);
   // The tables every topic and every link is found through.
   if (!Within(doc, header.topicTableOffset, std::uint64_t{header.topicCount} * kTopicEntrySize) ||
       !Within(doc, header.targetTableOffset, std::uint64_t{header.targetCount} * kLinkTargetSize))

@@ -69,6 +69,9 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   const std::filesystem::path& dir() const { return dir_; }
+  // What start() runs instead of the binary: a command line for sh, its
+  // words quoted as they need.
+  void setCommand(const std::string& command) { command_ = command; }
 
   // Starts the program in a pane of columns x rows; env is put in front of
   // the binary ("TERM=vt100", ...).
@@ -80,7 +83,8 @@ class TmuxSession {
     if (dir_.empty()) return false;
     const std::string script = (dir_ / "run.sh").string();
     std::ofstream(dir_ / "start.sh") << "ulimit -c 0\necho $$ > pid\ncd " << Quote(directory) << "\n"
-                                     << "exec env -u COLORTERM " << env << " " << Quote(binary) << "\n";
+                                     << "exec env -u COLORTERM " << env << " "
+                                     << (command_.empty() ? Quote(binary) : command_) << "\n";
     std::ofstream(script) << (jobControl ? "set -m\n" : "") << "cd " << Quote(dir_.string()) << "\n"
                           << "sh start.sh\n"
                           << "echo $? > rc.tmp; mv rc.tmp rc\n"
@@ -163,6 +167,7 @@ class TmuxSession {
  private:
   std::string socket_;
   std::filesystem::path dir_;
+  std::string command_;
   std::string last_;
 };
 
