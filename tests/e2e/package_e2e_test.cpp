@@ -1,7 +1,8 @@
 // The Debian package as a user gets it: CPack makes it from this build, it
 // is unpacked into a scratch root, its dependencies are checked against
-// what the unpacked program really loads, and the unpacked program runs in
-// a real terminal and finds its own installed help document.
+// what the unpacked programs really load, the unpacked program runs in a
+// real terminal and finds its own installed help document, and the
+// unpacked stand-alone help viewer shows its help.
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -111,10 +112,21 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   const std::string unpacked = Shell("dpkg-deb -x " + Quote(deb.string()) + " " + Quote(root.string()), &status);
   ASSERT_EQ(status, 0) << unpacked;
   const fs::path program = root / "usr/bin/quorbit";
+  const fs::path viewer = root / "usr/bin/quorbit-help";
   EXPECT_TRUE(fs::exists(program));
+  EXPECT_TRUE(fs::exists(viewer));
   EXPECT_TRUE(fs::exists(root / "usr/share/quorbit/QUORBIT.HYP"));
-  EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/quorbit.1.gz"));
+  for (const char* page : {"quorbit.1.gz", "quorbit-help.1.gz"}) {
+    const fs::path path = root / "usr/share/man/man1" / page;
+    ASSERT_TRUE(fs::exists(path)) << page;
+    const std::string warnings = Shell("zcat " + Quote(path.string()) + " | groff -ww -z -b -man -Tutf8", &status);
+    EXPECT_EQ(status, 0) << page;
+    EXPECT_EQ(warnings, "") << page;
+  }
   EXPECT_EQ(Shell(Quote(program.string()) + " --version"), "quorbit " QUORBIT_VERSION "\n");
+  EXPECT_TRUE(Has(Shell(Quote(viewer.string()) + " --version"), "quorbit-help"));
+  // The viewer carries the help behind itself: the package kept it whole.
+  EXPECT_EQ(fs::file_size(viewer), fs::file_size(QUORBIT_HELP_VIEWER));
 
   const std::string control = Shell("dpkg-deb -f " + Quote(deb.string()) + " Package Version Architecture", &status);
   ASSERT_EQ(status, 0) << control;
@@ -122,11 +134,13 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   EXPECT_TRUE(Has(control, "Version: " QUORBIT_VERSION "\n")) << control;
   EXPECT_TRUE(Has(control, "Architecture: " + Trimmed(Shell("dpkg --print-architecture")))) << control;
 
-  // Every shared library the unpacked program loads comes from a package
-  // that it depends on, and every such package is there on this machine.
+  // Every shared library the unpacked programs load comes from a package
+  // that the package depends on, and every such package is there on this
+  // machine.
   const std::set<std::string> depends = DependedOn(Shell("dpkg-deb -f " + Quote(deb.string()) + " Depends"));
   EXPECT_TRUE(depends.count("libc6")) << "Depends lacks libc6";
-  const std::string loaded = Shell("ldd " + Quote(program.string()), &status);
+  const std::string loaded =
+      Shell("ldd " + Quote(program.string()) + " && ldd " + Quote(viewer.string()), &status);
   ASSERT_EQ(status, 0) << loaded;
   EXPECT_FALSE(Has(loaded, "not found")) << loaded;
   int libraries = 0;
@@ -144,7 +158,7 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
     EXPECT_TRUE(depends.count(package)) << path << " comes from " << package << ", which Depends lacks";
     ++libraries;
   }
-  EXPECT_GE(libraries, 2) << loaded;  // the C library and the terminfo library at least
+  EXPECT_GE(libraries, 4) << loaded;  // the C library and the terminfo library at least, twice
   for (const std::string& package : depends) {
     EXPECT_TRUE(Has(Shell("dpkg-query -W -f='${Status}' " + Quote(package)), "install ok installed"))
         << package << " is not installed here";
@@ -156,6 +170,15 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   const std::string builtHelp = HelpScreenOf(QUORBIT_BINARY);
   ASSERT_FALSE(builtHelp.empty());
   EXPECT_EQ(installedHelp, builtHelp);
+
+  // And the unpacked stand-alone viewer shows its help, then ends on Alt+X.
+  TmuxSession t;
+  t.setCommand(Quote(viewer.string()));
+  ASSERT_TRUE(t.start(80, 25));
+  EXPECT_TRUE(t.waitForAll({"Esc Menu", "Alt+X Exit", "quorbit-help"})) << t.lastScreen();
+  t.keys("M-x");
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
 }
 
 }  // namespace
