@@ -20,6 +20,11 @@ namespace quorbit::term {
 
 namespace {
 
+// A terminal that has hung up polls readable and reads nothing, for ever:
+// without the hangup signal (ignored by whoever started the program) this
+// is the only news that it is gone, and nothing will ever come from it.
+bool TerminalGone(short revents) { return (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0; }
+
 bool BlankChar(std::uint8_t c) { return c == 0 || c == ' ' || c == 0xFF; }
 
 // DOS's "pause": the command interpreter of this platform has none of its own.
@@ -290,8 +295,8 @@ void TerminalDevice::pump(pc::InputSink& sink) {
   early_.clear();
   struct pollfd p = {terminal_.fd(), POLLIN, 0};
   if (::poll(&p, 1, 0) > 0) {
-    if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLIN)) throw pc::ProgramEnd{0};
-    if (!readInput(forward)) throw pc::ProgramEnd{0};
+    if ((p.revents & POLLIN) && !readInput(forward)) throw pc::ProgramEnd{0};
+    if (TerminalGone(p.revents)) throw pc::ProgramEnd{0};
   }
   decoder_.service(monotonicMs(), forward);
 }
@@ -313,12 +318,8 @@ void TerminalDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
       checkResize();
       draw();
     }
-    if (p[0].revents & POLLIN) {
-      if (!readInput(forward)) throw pc::ProgramEnd{0};
-    } else if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
-      // The terminal is gone; nothing will ever come.
-      throw pc::ProgramEnd{0};
-    }
+    if ((p[0].revents & POLLIN) && !readInput(forward)) throw pc::ProgramEnd{0};
+    if (TerminalGone(p[0].revents)) throw pc::ProgramEnd{0};
   }
 }
 
