@@ -34,8 +34,18 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool options = true;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
+    if (options && std::strcmp(arg, "--") == 0) {
+      options = false;  // the end of the options, as everywhere
+      continue;
+    }
+    if (!options) {
+      std::fprintf(stderr, "quorbit: unexpected argument '%s'\n", arg);
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       std::fputs(kHelp, stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;

@@ -143,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"AnArgument", {"QUORBIT.CFG"}, Stream::Terminal, 2,
                    {"unexpected argument 'QUORBIT.CFG'", "Usage: quorbit"}},
         // The first word decides, whatever follows it.
-        OptionCase{"UnknownBeforeHelp", {"--bad", "--help"}, Stream::Terminal, 2, {"unknown option '--bad'"}}),
+        OptionCase{"UnknownBeforeHelp", {"--bad", "--help"}, Stream::Terminal, 2, {"unknown option '--bad'"}},
+        // After "--" even an option's name is an argument.
+        OptionCase{"HelpAfterTheEndOfOptions", {"--", "--help"}, Stream::Terminal, 2,
+                   {"unexpected argument '--help'"}}),
     [](const ::testing::TestParamInfo<OptionCase>& c) { return std::string(c.param.name); });
 
 TEST(Options, VersionIsOneLineAndHelpFitsEightyColumns) {
