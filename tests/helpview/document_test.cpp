@@ -186,8 +186,12 @@ TEST(CommandLine, AnExecutableImageAndWhatIsAppendedBehindIt) {
   };
   const auto [bare, bareSize] = image(QUORBIT_BARE_VIEWER);
   EXPECT_EQ(bare, bareSize);
+  // quorbit-help is the viewer as it went behind the document (stripped),
+  // and the document.
+  const auto [behind, behindSize] = image(QUORBIT_VIEWER_BEHIND);
+  EXPECT_EQ(behind, behindSize);
   const auto [carrying, carryingSize] = image(QUORBIT_HELP_VIEWER);
-  EXPECT_EQ(carrying, bare);
+  EXPECT_EQ(carrying, behind);
   EXPECT_GT(carryingSize, carrying);
   const std::uint8_t notElf[64] = {'M', 'Z'};
   EXPECT_EQ(ElfImageSize(notElf, sizeof notElf), 0u);
