@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "authoring/code_page.h"
 #include "authoring/pack_line.h"
 #include "help/document_format.h"
+#include "pc/code_page.h"
 #include "help/expand_line.h"
 #include "pc/ascii.h"
 
@@ -218,7 +218,7 @@ class Compiler {
         return false;
       }
       std::uint8_t byte = 0;
-      if (!Cp437FromUnicode(c, byte)) {
+      if (!pc::Cp437FromUnicode(c, byte)) {
         error(pos, "the character " + CodePoint(c) + " has no code page 437 form");
         return false;
       }
@@ -630,7 +630,7 @@ class Compiler {
         return false;
       }
       std::uint8_t byte = 0;
-      if (!Cp437FromUnicode(decoded, byte)) {
+      if (!pc::Cp437FromUnicode(decoded, byte)) {
         error(pos, decoded == '\t' ? std::string("a tab in a line of text: use blanks")
                                    : "the character " + CodePoint(decoded) + " has no code page 437 form");
         return false;

@@ -25,17 +25,7 @@ constexpr int kShiftTab = -pc::kScanShiftTab;
 constexpr int kFirstHotKey = '0', kLastHotKey = 'Z';
 constexpr int kLeftButton = 0, kRightButton = 1;
 
-// Hides the mouse cursor while the viewer writes to the screen.
-class MouseHidden {
- public:
-  explicit MouseHidden(pc::Mouse& mouse) : mouse_(mouse) { mouse_.hide(); }
-  ~MouseHidden() { mouse_.show(); }
-  MouseHidden(const MouseHidden&) = delete;
-  MouseHidden& operator=(const MouseHidden&) = delete;
-
- private:
-  pc::Mouse& mouse_;
-};
+using pc::MouseHidden;
 
 WindowBox BoxOf(const TopicHeader& topic) { return {topic.left, topic.top, topic.width, topic.height}; }
 

@@ -51,17 +51,7 @@ class SavedArea {
   bool restored_ = false;
 };
 
-// Hides the mouse cursor while a box is drawn.
-class MouseHidden {
- public:
-  explicit MouseHidden(pc::Mouse& mouse) : mouse_(mouse) { mouse_.hide(); }
-  ~MouseHidden() { mouse_.show(); }
-  MouseHidden(const MouseHidden&) = delete;
-  MouseHidden& operator=(const MouseHidden&) = delete;
-
- private:
-  pc::Mouse& mouse_;
-};
+using pc::MouseHidden;
 
 void PutCell(pc::Video& video, int column, int row, std::uint8_t character, std::uint8_t attribute);
 // text from column on, cut at lastColumn.
