@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "pc/scan_codes.h"
 #include "term/cp437.h"
 
 namespace quorbit::term {
@@ -18,33 +19,30 @@ struct KeyCodes {
   std::uint16_t plain, shift, ctrl, alt;
 };
 
+// F1 ... F10 (n = 0 ... 9) in their four runs.
+constexpr KeyCodes FunctionKey(int n) {
+  return {K(pc::kScanF1 + n), K(pc::kScanShiftF1 + n), K(pc::kScanCtrlF1 + n), K(pc::kScanAltF1 + n)};
+}
+
 constexpr KeyCodes kKeyCodes[] = {
     {0, 0, 0, 0},                                   // None
-    {K(59), K(84), K(94), K(104)},                  // F1
-    {K(60), K(85), K(95), K(105)},
-    {K(61), K(86), K(96), K(106)},
-    {K(62), K(87), K(97), K(107)},
-    {K(63), K(88), K(98), K(108)},
-    {K(64), K(89), K(99), K(109)},
-    {K(65), K(90), K(100), K(110)},
-    {K(66), K(91), K(101), K(111)},
-    {K(67), K(92), K(102), K(112)},
-    {K(68), K(93), K(103), K(113)},                 // F10
+    FunctionKey(0), FunctionKey(1), FunctionKey(2), FunctionKey(3), FunctionKey(4),
+    FunctionKey(5), FunctionKey(6), FunctionKey(7), FunctionKey(8), FunctionKey(9),
     {K(133), K(135), K(137), K(139)},               // F11
     {K(134), K(136), K(138), K(140)},               // F12
-    {K(72), K(72), K(141), K(152)},                 // Up
-    {K(80), K(80), K(145), K(160)},                 // Down
-    {K(75), K(75), K(115), K(155)},                 // Left
-    {K(77), K(77), K(116), K(157)},                 // Right
-    {K(71), K(71), K(119), K(151)},                 // Home
-    {K(79), K(79), K(117), K(159)},                 // End
-    {K(73), K(73), K(132), K(153)},                 // PageUp
-    {K(81), K(81), K(118), K(161)},                 // PageDown
-    {K(82), K(82), K(146), K(162)},                 // Insert
-    {K(83), K(83), K(147), K(163)},                 // Delete
-    {0, K(76, '5'), K(143), 0},                     // Center
-    {K(15, 9), K(15), K(148), K(165)},              // Tab
-    {K(15), K(15), K(15), K(165)},                  // BackTab
+    {K(pc::kScanUp), K(pc::kScanUp), K(141), K(152)},
+    {K(pc::kScanDown), K(pc::kScanDown), K(145), K(160)},
+    {K(pc::kScanLeft), K(pc::kScanLeft), K(pc::kScanCtrlLeft), K(155)},
+    {K(pc::kScanRight), K(pc::kScanRight), K(pc::kScanCtrlRight), K(157)},
+    {K(pc::kScanHome), K(pc::kScanHome), K(119), K(151)},
+    {K(pc::kScanEnd), K(pc::kScanEnd), K(117), K(159)},
+    {K(pc::kScanPageUp), K(pc::kScanPageUp), K(132), K(153)},
+    {K(pc::kScanPageDown), K(pc::kScanPageDown), K(118), K(161)},
+    {K(pc::kScanInsert), K(pc::kScanInsert), K(146), K(162)},
+    {K(pc::kScanDelete), K(pc::kScanDelete), K(147), K(163)},
+    {0, K(pc::kScanKeypad5, '5'), K(143), 0},       // Center
+    {K(15, 9), K(pc::kScanShiftTab), K(148), K(165)},  // Tab
+    {K(pc::kScanShiftTab), K(pc::kScanShiftTab), K(pc::kScanShiftTab), K(165)},  // BackTab
     {K(28, 13), K(28, 13), K(28, 10), K(28)},       // Enter
     {K(14, 8), K(14, 8), K(14, 127), K(14)},        // Backspace
     {K(1, 27), K(1, 27), K(1, 27), K(1)},           // Escape
@@ -139,10 +137,10 @@ std::optional<Keystroke> BiosChar(char32_t c, int modifiers) {
     const CharKey key = kCharKeys[c];
     const char base = key.base;
     if (alt) {
-      if (base >= '1' && base <= '9') return Keystroke{0, static_cast<std::uint8_t>(120 + base - '1')};
-      if (base == '0') return Keystroke{0, 129};
-      if (base == '-') return Keystroke{0, 130};
-      if (base == '=') return Keystroke{0, 131};
+      if (base >= '1' && base <= '9') return Keystroke{0, static_cast<std::uint8_t>(pc::kScanAlt1 + base - '1')};
+      if (base == '0') return Keystroke{0, pc::kScanAlt0};
+      if (base == '-') return Keystroke{0, pc::kScanAltMinus};
+      if (base == '=') return Keystroke{0, pc::kScanAltEquals};
       if (base == ' ') return Keystroke{' ', key.scan};
       return Keystroke{0, key.scan};
     }
@@ -235,73 +233,6 @@ KeyTable KeyTable::Xterm() {
     t.addCharacter(ss3 + keypad[i], static_cast<unsigned char>(keypadChars[i]));
   }
   return t;
-}
-
-}  // namespace quorbit::term
-
-// The terminfo database last: <term.h> defines a macro for every capability.
-#include <curses.h>
-#include <term.h>
-#include <unistd.h>
-
-namespace quorbit::term {
-
-KeyTable KeyTable::FromTerminfo() {
-  KeyTable table = Xterm();
-  TERMINAL* const saved = cur_term;
-  int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
-    set_curterm(saved);
-    return table;
-  }
-  struct Cap {
-    const char* name;
-    Key key;
-    int modifiers;
-  };
-  static const Cap caps[] = {
-      {"kcuu1", Key::Up, 0},        {"kcud1", Key::Down, 0},     {"kcub1", Key::Left, 0},
-      {"kcuf1", Key::Right, 0},     {"khome", Key::Home, 0},     {"kend", Key::End, 0},
-      {"kpp", Key::PageUp, 0},      {"knp", Key::PageDown, 0},   {"kich1", Key::Insert, 0},
-      {"kdch1", Key::Delete, 0},    {"kb2", Key::Center, 0},     {"kcbt", Key::BackTab, 0},
-      {"kent", Key::Enter, 0},      {"kf1", Key::F1, 0},         {"kf2", Key::F2, 0},
-      {"kf3", Key::F3, 0},          {"kf4", Key::F4, 0},         {"kf5", Key::F5, 0},
-      {"kf6", Key::F6, 0},          {"kf7", Key::F7, 0},         {"kf8", Key::F8, 0},
-      {"kf9", Key::F9, 0},          {"kf10", Key::F10, 0},       {"kf11", Key::F11, 0},
-      {"kf12", Key::F12, 0},        {"kri", Key::Up, kModShift}, {"kind", Key::Down, kModShift},
-      {"kLFT", Key::Left, kModShift}, {"kRIT", Key::Right, kModShift},
-      {"kHOM", Key::Home, kModShift}, {"kEND", Key::End, kModShift},
-      {"kPRV", Key::PageUp, kModShift}, {"kNXT", Key::PageDown, kModShift},
-      {"kIC", Key::Insert, kModShift}, {"kDC", Key::Delete, kModShift},
-  };
-  auto lookup = [](const char* name) -> const char* {
-    const char* s = tigetstr(const_cast<char*>(name));
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return nullptr;
-    return s;
-  };
-  // Only sequences: single bytes (kbs and the like) are decoded on their own.
-  auto bind = [&](const char* name, Key key, int modifiers) {
-    const char* s = lookup(name);
-    if (s != nullptr && s[0] == '\x1b' && s[1] != 0) table.add(s, key, modifiers);
-  };
-  for (const Cap& cap : caps) bind(cap.name, cap.key, cap.modifiers);
-  // ncurses' extended names for modified keys: 3 Alt, 4 Shift+Alt, 5 Ctrl,
-  // 6 Shift+Ctrl, 7 Alt+Ctrl.
-  static const std::pair<const char*, Key> extended[] = {
-      {"kUP", Key::Up},    {"kDN", Key::Down},  {"kLFT", Key::Left},   {"kRIT", Key::Right},
-      {"kHOM", Key::Home}, {"kEND", Key::End},  {"kPRV", Key::PageUp}, {"kNXT", Key::PageDown},
-      {"kIC", Key::Insert}, {"kDC", Key::Delete},
-  };
-  for (const auto& [stem, key] : extended) {
-    for (int n = 3; n <= 7; ++n) {
-      const std::string name = std::string(stem) + std::to_string(n);
-      bind(name.c_str(), key, n - 1);
-    }
-  }
-  TERMINAL* const mine = cur_term;
-  set_curterm(saved);
-  del_curterm(mine);
-  return table;
 }
 
 }  // namespace quorbit::term

@@ -51,8 +51,8 @@ struct KeyTable {
   const Binding* find(std::string_view sequence) const;
   std::size_t size() const { return bindings_.size(); }
 
-  // The terminal's own sequences (ncurses setupterm/tigetstr for the current
-  // TERM), merged over the common xterm forms.
+  // The terminal's own sequences (its terminfo entry for the current TERM,
+  // read in terminfo.cpp), merged over the common xterm forms.
   static KeyTable FromTerminfo();
   // The common xterm, rxvt and Linux console forms.
   static KeyTable Xterm();

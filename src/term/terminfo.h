@@ -1,6 +1,6 @@
 #pragma once
 // The terminal's terminfo entry, kept apart: curses' macros clash with
-// ordinary names.
+// ordinary names. Its key sequences are read here too (KeyTable::FromTerminfo).
 
 namespace quorbit::term {
 

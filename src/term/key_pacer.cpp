@@ -1,0 +1,154 @@
+#include "term/key_pacer.h"
+
+#include <algorithm>
+
+namespace quorbit::term {
+namespace {
+
+// More queued input than a BIOS buffer could ever take is dropped.
+constexpr std::size_t kMaxQueue = 512;
+constexpr int kAltFlag = 8;
+
+using Kind = PcInput::Kind;
+
+}  // namespace
+
+void KeyPacer::push(const PcInput& input) {
+  const int base = queuedFlags_;
+  // Alt that the terminal does not report on its own: held around the
+  // keystroke, as the keyboard would.
+  if (input.kind == Kind::Keystroke && !input.pasted && (input.held & kAltFlag) &&
+      !(base & kAltFlag)) {
+    if (queue_.size() + 3 > kMaxQueue) return;  // all of the chord or nothing
+    queue({.kind = Kind::Flags, .a = base | input.held});
+    queue({.kind = Kind::Keystroke, .a = input.a, .b = input.b});
+    queue({.kind = Kind::Flags, .a = base});
+    return;
+  }
+  queue(input);
+}
+
+void KeyPacer::queue(PcInput e) {
+  if (queue_.size() >= kMaxQueue) {
+    // Full: keystrokes and moves are lost; shift-state changes in a row
+    // become the last of them; buttons go on only to a hard limit.
+    if (e.kind == Kind::Keystroke || e.kind == Kind::Move) return;
+    if (e.kind == Kind::Flags && queue_.back().kind == Kind::Flags) {
+      queue_.back().a = queuedFlags_ = e.a;
+      return;
+    }
+    if (queue_.size() >= 2 * kMaxQueue) return;
+  }
+  if (e.kind == Kind::Flags) queuedFlags_ = e.a;
+  // Moves in a row need only their last: the program reads a position.
+  if (e.kind == Kind::Move && !queue_.empty() && queue_.back().kind == Kind::Move) {
+    queue_.back() = e;
+    return;
+  }
+  queue_.push_back(e);
+}
+
+bool KeyPacer::flagsSeen(std::int64_t nowMs, const pc::InputSink& sink) const {
+  return sink.shiftFlagReads() > flagsReads_ || nowMs >= flagsMs_ + kShiftLeadMs;
+}
+
+std::optional<std::int64_t> KeyPacer::readyAt(const PcInput& e) const {
+  switch (e.kind) {
+    case Kind::Flags: {
+      const bool releasing = (flags_ & ~e.a) != 0;
+      if (last_ == Last::Keystroke && releasing) {
+        const std::int64_t latest = keyMs_ + kShiftHoldMaxMs;
+        if (!keyTakenMs_) return latest;
+        const std::int64_t after = (flags_ & ~e.a & kAltFlag) ? kShiftReleaseMs : 0;
+        return std::min(*keyTakenMs_ + after, latest);
+      }
+      if (last_ == Last::Flags) return flagsMs_ + kShiftLeadMs;
+      return std::nullopt;
+    }
+    case Kind::Keystroke:
+      if (last_ == Last::Flags) return flagsMs_ + kShiftLeadMs;
+      return std::nullopt;
+    case Kind::Move:
+    case Kind::Button: {
+      std::optional<std::int64_t> at;
+      if (pointerUnseen_) at = pointerMs_ + kButtonHoldMs;
+      if (e.kind == Kind::Button && buttonMs_) at = std::max(at.value_or(0), *buttonMs_ + kButtonGapMs);
+      return at;
+    }
+  }
+  return std::nullopt;
+}
+
+bool KeyPacer::ready(const PcInput& e, std::int64_t nowMs, const pc::InputSink& sink) const {
+  switch (e.kind) {
+    case Kind::Flags: {
+      if (e.a == flags_) return true;
+      const bool releasing = (flags_ & ~e.a) != 0;
+      if (last_ == Last::Keystroke && releasing) {
+        // Released only once the program had its chance to see the
+        // keystroke with the key still held.
+        return nowMs >= *readyAt(e);
+      }
+      if (last_ == Last::Flags) return flagsSeen(nowMs, sink);
+      return true;
+    }
+    case Kind::Keystroke:
+      if (last_ == Last::Flags && !flagsSeen(nowMs, sink)) return false;
+      // Pasted text goes into the buffer one keystroke at a time.
+      if (e.pasted && sink.keystrokesPending()) return false;
+      return true;
+    case Kind::Move:
+    case Kind::Button:
+      if (e.kind == Kind::Button && buttonMs_ && nowMs < *buttonMs_ + kButtonGapMs) return false;
+      return !pointerUnseen_ || sink.mouseStatusReads() > pointerReads_ ||
+             nowMs >= pointerMs_ + kButtonHoldMs;
+  }
+  return true;
+}
+
+void KeyPacer::deliver(std::int64_t nowMs, pc::InputSink& sink) {
+  while (true) {
+    if (last_ == Last::Keystroke && !keyTakenMs_ && !sink.keystrokesPending()) keyTakenMs_ = nowMs;
+    if (queue_.empty()) return;
+    const PcInput e = queue_.front();
+    if (!ready(e, nowMs, sink)) return;
+    queue_.pop_front();
+    if (e.kind == Kind::Flags && e.a == flags_) continue;
+    ++delivered_;
+    switch (e.kind) {
+      case Kind::Flags:
+        sink.shiftFlags(e.a);
+        flags_ = e.a;
+        last_ = Last::Flags;
+        flagsMs_ = nowMs;
+        flagsReads_ = sink.shiftFlagReads();
+        break;
+      case Kind::Keystroke:
+        sink.keystroke(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
+        last_ = Last::Keystroke;
+        keyMs_ = nowMs;
+        keyTakenMs_.reset();
+        break;
+      case Kind::Move:
+      case Kind::Button:
+        if (e.kind == Kind::Move) {
+          sink.mouseMoved(e.a, e.b);
+        } else {
+          sink.mouseButton(e.a, e.b != 0);
+          buttonMs_ = nowMs;
+          sinkButtons_ = e.b ? (sinkButtons_ | (1 << e.a)) : (sinkButtons_ & ~(1 << e.a));
+        }
+        pointerUnseen_ = e.kind == Kind::Button || sinkButtons_ != 0;
+        pointerMs_ = nowMs;
+        pointerReads_ = sink.mouseStatusReads();
+        break;
+    }
+  }
+}
+
+std::optional<std::int64_t> KeyPacer::deadline() const {
+  if (queue_.empty()) return std::nullopt;
+  return readyAt(queue_.front());
+}
+
+}  // namespace quorbit::term
