@@ -25,7 +25,6 @@ inline constexpr int kScanKeypad5 = 76, kScanKeypadPlus = 78;
 // and then Z X C V B N M.
 inline constexpr int kScanAltBackspace = 14;
 inline constexpr int kScanAltQ = 16, kScanAltA = 30, kScanAltHash = 43;
-inline constexpr int kScanAltF1 = 104, kScanAltF10 = 113;
-inline constexpr int kScanAlt1 = 120, kScanAltMinus = 130;  // 1 ... 9, 0, then minus
+inline constexpr int kScanAltF10 = 113;
 
 }  // namespace quorbit::pc

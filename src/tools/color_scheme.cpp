@@ -21,7 +21,7 @@ constexpr std::string_view kDialogLines = R"(ColorSchemeDialog:
 "&Cancel", 2, 0, 32, 18, 8, 1
 )";
 
-constexpr char kTab = 9, kEnter = 13, kEsc = 27;
+constexpr char kEsc = 27;
 constexpr int kNeutral = 7;  // light grey on black, whatever the scheme
 constexpr int kGridTop = 6;  // the row of colour 0
 constexpr int kButtonRow = 20;
@@ -104,23 +104,7 @@ void RunColorScheme(Context& ctx, int& changed) {
             Selected(colors, k) = ctx.mouseRow - kGridTop;
       }
 
-      if (ctx.lastKey == std::string(1, kTab)) {
-        for (std::size_t i = 1; i < buttons.size(); ++i) {
-          if (buttons[i].kind == kFocusedButton)
-            buttons[i].kind = kPushButton;
-          else if (buttons[i].kind == kPushButton)
-            buttons[i].kind = kFocusedButton;
-        }
-        MouseCursor(ctx, 0);
-        DrawButtons(ctx, 1, buttons);
-        MouseCursor(ctx, 1);
-      } else if (ctx.lastKey == std::string(1, kEnter)) {
-        for (std::size_t i = 1; i < buttons.size(); ++i)
-          if (buttons[i].kind == kFocusedButton) pressed = KeyLabel(buttons[i]);
-      } else if (ctx.lastScan == 0 && ctx.mouseButtons == 0) {
-        const int hit = HotKeyIndex(hotKeys, ctx.lastKey);
-        pressed = hit != 0 ? KeyLabel(buttons[static_cast<std::size_t>(hit)]) : "";
-      }
+      pressed = PushButtonKey(ctx, buttons, hotKeys);
 
       if (ctx.mouseButtons == 1 && ctx.mouseRow == kButtonRow) {
         pressed.clear();

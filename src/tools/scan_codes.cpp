@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "help/help.h"
 #include "ui/boxes.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -22,7 +21,7 @@ constexpr std::string_view kDialogLines = R"(ScanCodesDialog:
 
 constexpr std::string_view kPrompt = "  Enter a function key ";
 constexpr std::string_view kResult = "The key scan code is ";
-constexpr char kTab = 9, kEnter = 13, kEsc = 27;
+constexpr char kEsc = 27;
 
 }  // namespace
 
@@ -72,23 +71,7 @@ void RunScanCodes(Context& ctx) {
     if (ctx.lastKey.empty() && ctx.lastScan != 0)
       show(std::string(kResult) + " " + std::to_string(ctx.lastScan));
 
-    if (ctx.lastKey == std::string(1, kTab)) {
-      for (std::size_t i = 1; i < buttons.size(); ++i) {
-        if (buttons[i].kind == kFocusedButton)
-          buttons[i].kind = kPushButton;
-        else if (buttons[i].kind == kPushButton)
-          buttons[i].kind = kFocusedButton;
-      }
-      MouseCursor(ctx, 0);
-      DrawButtons(ctx, 1, buttons);
-      MouseCursor(ctx, 1);
-    } else if (ctx.lastKey == std::string(1, kEnter)) {
-      for (std::size_t i = 1; i < buttons.size(); ++i)
-        if (buttons[i].kind == kFocusedButton) pressed = KeyLabel(buttons[i]);
-    } else if (ctx.lastScan == 0 && ctx.mouseButtons == 0) {
-      const int hit = HotKeyIndex(hotKeys, ctx.lastKey);
-      pressed = hit != 0 ? KeyLabel(buttons[static_cast<std::size_t>(hit)]) : "";
-    }
+    pressed = PushButtonKey(ctx, buttons, hotKeys);
 
     if (ctx.mouseButtons == 1) {
       pressed.clear();
@@ -106,14 +89,7 @@ void RunScanCodes(Context& ctx) {
     int answer = 0;
     if (pressed == "Help") {
       // Unlike F1, this leaves the mouse range as help leaves it.
-      MouseCursor(ctx, 0);
-      SaveScreen(ctx);
-      MouseCursor(ctx, 1);
-      int result = 0;
-      ShowHelp(ctx, ctx.helpFileName, ctx.helpContext, result);
-      MouseCursor(ctx, 0);
-      RestoreScreen(ctx);
-      MouseCursor(ctx, 1);
+      HelpStart(ctx, true);
       pressed.clear();
     } else if (pressed == "Quit") {
       int focus = 1;

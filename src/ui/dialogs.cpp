@@ -256,6 +256,29 @@ int PressedButton(const Context& ctx, const std::vector<ButtonRecord>& buttons,
   return 0;
 }
 
+std::string PushButtonKey(Context& ctx, std::vector<ButtonRecord>& buttons, std::string_view hotKeys) {
+  if (ctx.lastKey == "\t") {
+    for (std::size_t i = 1; i < buttons.size(); ++i) {
+      if (buttons[i].kind == kFocusedButton)
+        buttons[i].kind = kPushButton;
+      else if (buttons[i].kind == kPushButton)
+        buttons[i].kind = kFocusedButton;
+    }
+    MouseCursor(ctx, 0);
+    DrawButtons(ctx, 1, buttons);
+    MouseCursor(ctx, 1);
+    return {};
+  }
+  if (ctx.lastKey == "\r") {
+    for (std::size_t i = 1; i < buttons.size(); ++i)
+      if (buttons[i].kind == kFocusedButton) return KeyLabel(buttons[i]);
+    return {};
+  }
+  if (ctx.lastScan != 0 || ctx.mouseButtons != 0) return {};
+  const int hit = HotKeyIndex(hotKeys, ctx.lastKey);
+  return hit != 0 ? KeyLabel(buttons[static_cast<std::size_t>(hit)]) : "";
+}
+
 ToolScreen::ToolScreen(Context& ctx, int helpContext)
     : ctx_(ctx), lines_(ctx.screenLines), unwinding_(std::uncaught_exceptions()) {
   ctx_.helpContext = helpContext;

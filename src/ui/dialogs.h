@@ -127,6 +127,11 @@ std::string KeyLabel(const ButtonRecord& button);
 // row), has the mouse inside its 5 x 3 frame; 0 for none.
 int KeyButtonAt(const Context& ctx, const std::vector<ButtonRecord>& buttons, int first, int last,
                 int column, int row);
+// The push buttons of a dialog on the keyboard: Tab moves the focus to the
+// other push button and draws them again, Enter presses the focused one, a
+// hot letter its button. The pressed button's label, "" for none.
+std::string PushButtonKey(Context& ctx, std::vector<ButtonRecord>& buttons, std::string_view hotKeys);
+
 // The button the last event pressed: with no mouse button down, the one whose
 // hot letter is lastKey (any button); with the left button alone, the boxed
 // key first..last under the mouse (as KeyButtonAt). 0 for none.

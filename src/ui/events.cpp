@@ -121,7 +121,7 @@ void SetMouseRows(Context& ctx, int top, int bottom) {
   ctx.pc.mouse.setVerticalRange((top - 1) * 8, (bottom - 1) * 8);
 }
 
-void HelpStart(Context& ctx) {
+void HelpStart(Context& ctx, bool keepMouseRange) {
   MouseCursor(ctx, 0);
   SaveScreen(ctx);
   MouseCursor(ctx, 1);
@@ -129,7 +129,7 @@ void HelpStart(Context& ctx) {
   ShowHelp(ctx, ctx.helpFileName, ctx.helpContext, result);
   MouseCursor(ctx, 0);
   RestoreScreen(ctx);
-  SetMouseRows(ctx, 1, ctx.screenLines);
+  if (!keepMouseRange) SetMouseRows(ctx, 1, ctx.screenLines);
   MouseCursor(ctx, 1);
 }
 

@@ -16,8 +16,11 @@ void ClearEvent(Context& ctx);
 void AltLetter(Context& ctx);
 // mode 1 desktop, -1 one pass, 2 plain, 3 dialogs (F1 help).
 void GetEvent(Context& ctx, int mode);
-// Saves the screen, shows help at helpContext, restores the screen.
-void HelpStart(Context& ctx);
+// Saves the screen, shows help at helpContext, restores the screen. The
+// mouse is limited to the screen's rows again afterwards unless
+// keepMouseRange (the scan-code tool's Help button leaves the range as help
+// left it).
+void HelpStart(Context& ctx, bool keepMouseRange = false);
 // Limits the mouse to 1-based rows top..bottom (mouse service 8).
 void SetMouseRows(Context& ctx, int top, int bottom);
 
