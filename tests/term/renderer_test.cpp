@@ -13,6 +13,12 @@
 #include "term/terminfo.h"
 
 namespace quorbit::term {
+
+// Beside the enum, where the test framework looks for it.
+static void PrintTo(ColorMode mode, std::ostream* os) {
+  *os << (mode == ColorMode::TrueColor ? "TrueColor" : mode == ColorMode::Palette256 ? "Palette256" : "Ansi16");
+}
+
 namespace {
 
 using test::MiniTerminal;
