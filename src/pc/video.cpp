@@ -11,11 +11,18 @@ Video::Video(bool color) : mode_(color ? 3 : 7) {
   for (auto& p : pages_) p.fill(MakeCell(' ', 0x07));
 }
 
+bool Video::changedSinceLastWords(int row) const {
+  if (!lastWordsBegun_ || row < 0 || row >= kMaxRows) return false;
+  const auto from = static_cast<std::size_t>(row * kColumns);
+  return !std::equal(&pages_[0][from], &pages_[0][from] + kColumns, &atLastWords_[from]);
+}
+
 void Video::setLines(int lines) {
   if (lines != 25 && lines != 43 && lines != 50) throw PcError(kErrorIllegalFunctionCall);
   lines_ = lines;
   pages_[0].fill(MakeCell(' ', 0x07));
   cursorRow_ = cursorColumn_ = 0;
+  beginLastWords();
 }
 
 int Video::displayCode() const { return mode_ == 7 ? 7 : 8; }
