@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "authoring/code_page.h"
 #include "authoring/pack_line.h"
 #include "help/document_format.h"
+#include "pc/code_page.h"
 #include "help/expand_line.h"
 #include "pc/ascii.h"
 
@@ -168,13 +168,6 @@ int HotLetterOf(std::string_view text) {
   return 0;
 }
 
-std::vector<MenuLabel> ShippedMenu() {
-  return {{'R', "Return to Document..."}, {'L', "Link History..."}, {'S', "Set Bookmark..."},
-          {'U', "Use Bookmark..."},       {'H', "Help..."},         {'A', "About..."},
-          {'P', "Print Current Screen"},  {'E', "Eject Page"},      {'D', "DOS Shell"},
-          {'x', "Exit Document"}};
-}
-
 class Compiler {
  public:
   Compiler(const std::vector<SourceFile>& sources, const CompileOptions& options)
@@ -225,7 +218,7 @@ class Compiler {
         return false;
       }
       std::uint8_t byte = 0;
-      if (!Cp437FromUnicode(c, byte)) {
+      if (!pc::Cp437FromUnicode(c, byte)) {
         error(pos, "the character " + CodePoint(c) + " has no code page 437 form");
         return false;
       }
@@ -637,7 +630,7 @@ class Compiler {
         return false;
       }
       std::uint8_t byte = 0;
-      if (!Cp437FromUnicode(decoded, byte)) {
+      if (!pc::Cp437FromUnicode(decoded, byte)) {
         error(pos, decoded == '\t' ? std::string("a tab in a line of text: use blanks")
                                    : "the character " + CodePoint(decoded) + " has no code page 437 form");
         return false;
@@ -860,7 +853,7 @@ class Compiler {
     if (self) {
       std::vector<MenuLabel> labels;
       for (const MenuItem& item : menuItems_) labels.push_back(item.label);
-      if (labels.empty()) labels = ShippedMenu();
+      if (labels.empty()) labels = ShippedMenuLabels();
       AppendMenuBlock(menu, labels);
     }
 
@@ -951,10 +944,10 @@ class Compiler {
       trailer.aboutOffset = offset(recordAt[1]);
       trailer.menuOffset = offset(menuAt);
       trailer.menuLength = static_cast<std::uint16_t>(menu.size());
-      trailer.menuWidth = static_cast<std::uint16_t>(menu_ ? menuWidth_ : 24);
-      trailer.menuAttribute = static_cast<std::uint16_t>(menu_ ? menuAttribute_ : 0x17);
-      trailer.hotLetterAttribute = static_cast<std::uint16_t>(menu_ ? hotAttribute_ : 0x1C);
-      trailer.selectionAttribute = static_cast<std::uint16_t>(menu_ ? selectionAttribute_ : 0x0F);
+      trailer.menuWidth = static_cast<std::uint16_t>(menuWidth_);
+      trailer.menuAttribute = static_cast<std::uint16_t>(menuAttribute_);
+      trailer.hotLetterAttribute = static_cast<std::uint16_t>(hotAttribute_);
+      trailer.selectionAttribute = static_cast<std::uint16_t>(selectionAttribute_);
       for (Bookmark& mark : trailer.bookmarks) mark.name = std::string(20, ' ');
       AppendDocumentTrailer(out, trailer);
     }
@@ -969,7 +962,8 @@ class Compiler {
   bool inSpecial_ = false;
   std::map<std::string, ColorSet> colorSets_;
   std::optional<Pos> menu_;
-  int menuWidth_ = 24, menuAttribute_ = 0x17, hotAttribute_ = 0x1C, selectionAttribute_ = 0x0F;
+  int menuWidth_ = kShippedMenuWidth, menuAttribute_ = kShippedMenuAttribute;
+  int hotAttribute_ = kShippedHotLetterAttribute, selectionAttribute_ = kShippedSelectionAttribute;
   std::vector<MenuItem> menuItems_;
 };
 

@@ -2,43 +2,20 @@
 
 #include <utility>
 
+#include "pc/error_numbers.h"
 #include "pc/pc.h"
 
 namespace quorbit {
 
 namespace {
 
-constexpr int kFileNotFound = 53;
 constexpr int kFindAttributes = 0x27;  // read-only, hidden, system, archive
 
-// For one file operation, a failure comes back here instead of reaching the
-// program's error trap: its number is noted and the operation is skipped.
-// The previous handler is put back on every way out.
-class OwnErrorHandler {
- public:
-  explicit OwnErrorHandler(pc::ErrorPath& errors) : errors_(errors) {
-    previous_ = errors_.install([this](const pc::PcError& error) {
-      if (failure_ == 0) failure_ = error.number;
-      return pc::ErrorAction::Ignore;
-    });
-  }
-  ~OwnErrorHandler() { errors_.install(std::move(previous_)); }
-  OwnErrorHandler(const OwnErrorHandler&) = delete;
-  OwnErrorHandler& operator=(const OwnErrorHandler&) = delete;
-
-  int failure() const { return failure_; }
-
- private:
-  pc::ErrorPath& errors_;
-  pc::ErrorHandler previous_;
-  int failure_ = 0;
-};
-
+// Each file operation runs with its failure noted and returned, instead of
+// reaching the program's error trap.
 template <class Op>
 int Guarded(HelpDocument& doc, Op&& op) {
-  OwnErrorHandler handler(doc.errors);
-  op();
-  return handler.failure();
+  return pc::Noted(doc.errors, std::forward<Op>(op));
 }
 
 bool Within(const HelpDocument& doc, std::uint64_t position, std::uint64_t count) {
@@ -140,15 +117,15 @@ void CloseDocument(HelpDocument& doc) {
   doc.lines.clear();
 }
 
-int OpenDocument(HelpDocument& doc, const std::string& fileName, DocumentAccess access) {
+int OpenDocument(HelpDocument& doc, const std::string& fileName, DocumentAccess access, HeaderCheck check) {
   CloseDocument(doc);
   // A wild card would find one file and open another (and opening for
   // writing creates what it does not find), so such a name names none.
-  if (fileName.empty() || fileName.find_first_of("*?") != std::string::npos) return kFileNotFound;
+  if (fileName.empty() || fileName.find_first_of("*?") != std::string::npos) return pc::kErrorFileNotFound;
   bool exists = false;
   if (int failure = Guarded(doc, [&] { exists = doc.dos.findFirst(fileName, kFindAttributes); }))
     return failure;
-  if (!exists) return kFileNotFound;
+  if (!exists) return pc::kErrorFileNotFound;
 
   const pc::OpenMode mode = access == DocumentAccess::ReadOnly ? pc::OpenMode::Read : pc::OpenMode::ReadWrite;
   int handle = 0;
@@ -183,7 +160,8 @@ int OpenDocument(HelpDocument& doc, const std::string& fileName, DocumentAccess 
   std::uint8_t head[kHeaderSize];
   if (int result = ReadAt(doc, headerAt, sizeof head, head)) return fail(result);
   const DocumentHeader header = ParseDocumentHeader(head);
-  if (header.magic != kDocumentMagic || header.version < kDocumentVersion) return fail(kInvalidDocument);
+  if (header.magic != kDocumentMagic) return fail(kInvalidDocument);
+  if (check == HeaderCheck::MagicAndVersion && header.version < kDocumentVersion) return fail(kInvalidDocument);
   // The tables every topic and every link is found through.
   if (!Within(doc, header.topicTableOffset, std::uint64_t{header.topicCount} * kTopicEntrySize) ||
       !Within(doc, header.targetTableOffset, std::uint64_t{header.targetCount} * kLinkTargetSize))

@@ -71,10 +71,15 @@ struct HelpDocument {
   std::vector<DocumentLine> lines;
 };
 
+// What makes a header valid: its magic and a version of at least 200 (the
+// help viewer), or the magic alone (the stand-alone viewer).
+enum class HeaderCheck { MagicAndVersion, MagicOnly };
+
 // Opens fileName, finds the header (behind a trailer, or at 0) and checks
 // it. A missing file is file not found, also for reading and writing: the
 // document is never created. Whatever was open before is closed first.
-int OpenDocument(HelpDocument& doc, const std::string& fileName, DocumentAccess access);
+int OpenDocument(HelpDocument& doc, const std::string& fileName, DocumentAccess access,
+                 HeaderCheck check = HeaderCheck::MagicAndVersion);
 void CloseDocument(HelpDocument& doc);
 
 // 0 when topic is one of 1 to topicCount, else kTopicOutOfRange.

@@ -95,6 +95,13 @@ LinkTarget ParseLinkTarget(const std::uint8_t* p) { return {S16(p), U32(p + 2), 
 
 LineEntry ParseLineEntry(const std::uint8_t* p) { return {p[0], p[1]}; }
 
+std::vector<MenuLabel> ShippedMenuLabels() {
+  return {{'R', "Return to Document..."}, {'L', "Link History..."}, {'S', "Set Bookmark..."},
+          {'U', "Use Bookmark..."},       {'H', "Help..."},         {'A', "About..."},
+          {'P', "Print Current Screen"},  {'E', "Eject Page"},      {'D', "DOS Shell"},
+          {'x', "Exit Document"}};
+}
+
 bool ParseMenuBlock(std::string_view block, std::vector<MenuLabel>& labels) {
   labels.clear();
   if (block.size() < kMenuLabels) return false;

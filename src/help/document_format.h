@@ -125,6 +125,15 @@ struct MenuLabel {
   std::string text;
 };
 
+// The stand-alone viewer's menu as it ships: its ten labels, and its box of
+// 24 columns inside, the labels white on blue, their key letters light red
+// on blue, the selection bright white on black.
+std::vector<MenuLabel> ShippedMenuLabels();
+inline constexpr int kShippedMenuWidth = 24;
+inline constexpr int kShippedMenuAttribute = 0x17;
+inline constexpr int kShippedHotLetterAttribute = 0x1C;
+inline constexpr int kShippedSelectionAttribute = 0x0F;
+
 // Reading a record from the bytes of its layout (at least its size).
 DocumentHeader ParseDocumentHeader(const std::uint8_t* bytes);
 DocumentTrailer ParseDocumentTrailer(const std::uint8_t* bytes, int size = kTrailerSize);

@@ -15,7 +15,6 @@ namespace quorbit {
 
 namespace {
 
-using viewer::BackHistory;
 using viewer::HistoryEntry;
 using viewer::WindowBox;
 
@@ -25,91 +24,36 @@ constexpr int kPageUp = -pc::kScanPageUp, kPageDown = -pc::kScanPageDown, kHome 
 constexpr int kShiftTab = -pc::kScanShiftTab;
 constexpr int kFirstHotKey = '0', kLastHotKey = 'Z';
 constexpr int kLeftButton = 0, kRightButton = 1;
-constexpr int kSavedCells = viewer::kRows * pc::kColumns;
 
-class Viewer {
- public:
-  Viewer(Context& ctx, HelpDocument& doc)
-      : ctx_(ctx), video_(ctx.pc.video), mouse_(ctx.pc.mouse), doc_(doc) {}
+using pc::MouseHidden;
 
-  int run(int topic);
+WindowBox BoxOf(const TopicHeader& topic) { return {topic.left, topic.top, topic.width, topic.height}; }
 
- private:
-  // The loaded topic.
-  const TopicHeader& topic() const { return doc_.topic; }
-  int linkCount() const { return static_cast<int>(doc_.links.size()); }
-  WindowBox box() const { return {topic().left, topic().top, topic().width, topic().height}; }
-  bool inView(int link) const;
+}  // namespace
 
-  void saveScreen();
-  void restoreScreen();
-  void putSavedScreenBack();
-
-  void loadTopic();
-  void drawWindow();
-  void drawText();
-  void drawLine(int row, int line);
-  void paintHighlight();
-  void paintLink(int link, int attribute);
-
-  void readInput();
-  void mouseAt(int column, int row, bool newPress);
-  int linkAt(int column, int row) const;
-  void waitForRelease(int mask);
-  // Until the next BIOS tick; with untilRelease also until the left button
-  // is let go.
-  void waitForTick(bool untilRelease = false);
-
-  void carryOut();
-  void down();
-  void up();
-  void pageDown();
-  void pageUp();
-  void hotKey();
-  void followLink();
-  void openTopic(int number);
-  void stepBack(const HistoryEntry& entry);
-  void clampFirstLine();
-
-  Context& ctx_;
-  pc::Video& video_;
-  pc::Mouse& mouse_;
-  HelpDocument& doc_;
-
-  int currentTopic_ = 0;
-  int shownTopic_ = -1;
-  bool newTopic_ = true;
-  int selectedLink_ = 0, highlightedLink_ = 0;
-  int firstLine_ = 1, drawnFirstLine_ = -999;
-  BackHistory history_;
-  bool scrollBar_ = false;
-  int thumbRow_ = 0;
-  int keyCode_ = 0;
-  int error_ = 0;
-  bool firstPass_ = true;
-  bool repeating_ = false;  // the last pass scrolled for a button held down
-
-  std::array<std::uint16_t, kSavedCells> screen_{};
-  int cursorRow_ = 0, cursorColumn_ = 0, cursorStart_ = 0, cursorEnd_ = 0;
-  bool cursorVisible_ = false;
-};
-
-// Hides the mouse cursor while the viewer writes to the screen.
-class MouseHidden {
- public:
-  explicit MouseHidden(pc::Mouse& mouse) : mouse_(mouse) { mouse_.hide(); }
-  ~MouseHidden() { mouse_.show(); }
-  MouseHidden(const MouseHidden&) = delete;
-  MouseHidden& operator=(const MouseHidden&) = delete;
-
- private:
-  pc::Mouse& mouse_;
-};
-
-int Viewer::run(int topic) {
+HelpViewer::HelpViewer(Context& ctx, HelpDocument& doc, HelpViewerOptions options)
+    : ctx_(ctx), video_(ctx.pc.video), mouse_(ctx.pc.mouse), doc_(doc), options_(std::move(options)) {
   saveScreen();
+}
+
+void HelpViewer::start(int topic) {
   currentTopic_ = topic;
-  while (keyCode_ != kEsc && error_ == 0) {
+  currentRecord_ = 0;
+  shownTopic_ = -1;
+  newTopic_ = true;
+  history_ = {};
+}
+
+void HelpViewer::startRecord(std::uint32_t recordOffset) {
+  start(0);
+  currentRecord_ = recordOffset;
+}
+
+int HelpViewer::run() {
+  keyCode_ = 0;
+  error_ = 0;
+  firstPass_ = true;
+  while (error_ == 0) {
     if (currentTopic_ != shownTopic_) {
       loadTopic();
       if (error_ != 0) break;
@@ -118,19 +62,29 @@ int Viewer::run(int topic) {
     if (error_ != 0) break;
     paintHighlight();
     readInput();
+    if (leaves()) return keyCode_;
     carryOut();
   }
-  restoreScreen();
-  return error_;
+  return 0;
 }
 
-bool Viewer::inView(int link) const {
+bool HelpViewer::leaves() const {
+  if (keyCode_ == kEsc || keyCode_ == kLeaveClick) return true;
+  return std::find(options_.leaveKeys.begin(), options_.leaveKeys.end(), keyCode_) != options_.leaveKeys.end();
+}
+
+void HelpViewer::redraw() {
+  newTopic_ = false;
+  shownTopic_ = -1;
+}
+
+bool HelpViewer::inView(int link) const {
   if (link < 1 || link > linkCount()) return false;
   const int line = doc_.links[link - 1].line;
   return line >= firstLine_ && line <= firstLine_ + topic().height - 1;
 }
 
-void Viewer::saveScreen() {
+void HelpViewer::saveScreen() {
   std::copy_n(video_.page(0), kSavedCells, screen_.begin());
   cursorRow_ = video_.cursorRow();
   cursorColumn_ = video_.cursorColumn();
@@ -139,24 +93,31 @@ void Viewer::saveScreen() {
   cursorVisible_ = video_.cursorVisible();
 }
 
-void Viewer::putSavedScreenBack() {
+void HelpViewer::putSavedScreenBack() {
   MouseHidden hidden(mouse_);
   std::copy(screen_.begin(), screen_.end(), video_.page(0));
 }
 
-void Viewer::restoreScreen() {
+void HelpViewer::restoreScreen() {
   putSavedScreenBack();
   video_.setCursorPosition(cursorRow_, cursorColumn_);
   video_.setCursorShape(cursorStart_, cursorEnd_);
   video_.setCursorVisible(cursorVisible_);
 }
 
-void Viewer::loadTopic() {
-  // Past the last topic (a next-topic step from it) is topic 1 again.
-  if (currentTopic_ < 1 || currentTopic_ > doc_.header.topicCount) currentTopic_ = 1;
-  if (int result = LoadTopic(doc_, currentTopic_)) {
-    error_ = result;
-    return;
+void HelpViewer::loadTopic() {
+  if (currentRecord_ != 0) {
+    if (int result = LoadTopicRecord(doc_, currentRecord_, options_.highestKind)) {
+      error_ = result;
+      return;
+    }
+  } else {
+    // Past the last topic (a next-topic step from it) is topic 1 again.
+    if (currentTopic_ < 1 || currentTopic_ > doc_.header.topicCount) currentTopic_ = 1;
+    if (int result = LoadTopic(doc_, currentTopic_, options_.highestKind)) {
+      error_ = result;
+      return;
+    }
   }
   if (newTopic_) {
     selectedLink_ = topic().initialLink;
@@ -171,9 +132,9 @@ void Viewer::loadTopic() {
   shownTopic_ = currentTopic_;
 }
 
-void Viewer::drawWindow() {
+void HelpViewer::drawWindow() {
   MouseHidden hidden(mouse_);
-  const WindowBox b = box();
+  const WindowBox b = BoxOf(topic());
   viewer::DrawWindow(video_, b, topic().frameStyle, static_cast<std::uint8_t>(topic().frameAttribute),
                      static_cast<std::uint8_t>(topic().textAttribute));
   if (!history_.empty()) viewer::DrawFrameMark(video_, b, b.top, viewer::kBackMark);
@@ -183,16 +144,16 @@ void Viewer::drawWindow() {
   thumbRow_ = 0;
 }
 
-void Viewer::clampFirstLine() {
+void HelpViewer::clampFirstLine() {
   if (firstLine_ + topic().height > topic().lineCount + 1) firstLine_ = topic().lineCount - topic().height + 1;
   if (firstLine_ < 1) firstLine_ = 1;
 }
 
-void Viewer::drawText() {
+void HelpViewer::drawText() {
   video_.setCursorVisible(false);
   clampFirstLine();
   MouseHidden hidden(mouse_);
-  const WindowBox b = box();
+  const WindowBox b = BoxOf(topic());
   // One BIOS scroll and one new line, when the text area is all on the
   // screen; any other change draws every row.
   const bool oneLine = (firstLine_ == drawnFirstLine_ + 1 || firstLine_ == drawnFirstLine_ - 1) &&
@@ -215,8 +176,8 @@ void Viewer::drawText() {
   thumbRow_ = thumb;
 }
 
-void Viewer::drawLine(int row, int line) {
-  const WindowBox b = box();
+void HelpViewer::drawLine(int row, int line) {
+  const WindowBox b = BoxOf(topic());
   const auto textAttribute = static_cast<std::uint8_t>(topic().textAttribute);
   if (line < 1 || line > topic().lineCount) {
     viewer::BlankLine(video_, b, row, textAttribute);
@@ -232,7 +193,7 @@ void Viewer::drawLine(int row, int line) {
   viewer::DrawLine(video_, b, row, textAttribute, result == 0 ? expanded : std::string());
 }
 
-void Viewer::paintLink(int link, int attribute) {
+void HelpViewer::paintLink(int link, int attribute) {
   const LinkCells cells = LinkPlace(topic(), doc_.links[link - 1], firstLine_);
   // Only inside the text area, whatever a damaged record says.
   const int first = std::max(cells.firstColumn, topic().left + 1);
@@ -240,7 +201,7 @@ void Viewer::paintLink(int link, int attribute) {
   viewer::PaintCells(video_, first, cells.row, last - first + 1, static_cast<std::uint8_t>(attribute));
 }
 
-void Viewer::paintHighlight() {
+void HelpViewer::paintHighlight() {
   if (linkCount() > 0) {
     // A selection cannot move to a link out of view.
     if (!inView(selectedLink_)) selectedLink_ = highlightedLink_;
@@ -263,7 +224,7 @@ void Viewer::paintHighlight() {
   drawnFirstLine_ = firstLine_;
 }
 
-int Viewer::linkAt(int column, int row) const {
+int HelpViewer::linkAt(int column, int row) const {
   for (int i = 1; i <= linkCount(); ++i) {
     if (!inView(i)) continue;
     const LinkCells cells = LinkPlace(topic(), doc_.links[i - 1], firstLine_);
@@ -272,19 +233,19 @@ int Viewer::linkAt(int column, int row) const {
   return 0;
 }
 
-void Viewer::waitForRelease(int mask) {
+void HelpViewer::waitForRelease(int mask) {
   while (mouse_.status().buttons & mask) {
   }
 }
 
-void Viewer::waitForTick(bool untilRelease) {
+void HelpViewer::waitForTick(bool untilRelease) {
   const long tick = ctx_.pc.clock.ticks();
   while (ctx_.pc.clock.ticks() == tick) {
     if (untilRelease && !(mouse_.status().buttons & 1)) return;
   }
 }
 
-void Viewer::readInput() {
+void HelpViewer::readInput() {
   keyCode_ = 0;
   HelpViewerFlags& flags = ctx_.helpViewer;
   if (firstPass_) {
@@ -328,13 +289,15 @@ void Viewer::readInput() {
     if (int link = linkAt(column, row)) {
       selectedLink_ = link;
       keyCode_ = kEnter;
+    } else if (keyCode_ == 0 && options_.leaveClick && options_.leaveClick(column, row)) {
+      keyCode_ = kLeaveClick;
     }
   }
   if (keyCode_ == 0) keyCode_ = viewer::KeyCode(ctx_.pc.keyboard.read());
 }
 
-void Viewer::mouseAt(int column, int row, bool newPress) {
-  const WindowBox b = box();
+void HelpViewer::mouseAt(int column, int row, bool newPress) {
+  const WindowBox b = BoxOf(topic());
   const int right = b.right();
   if (column < b.left + 1 || column > right) return;
   const bool onMark = column >= right - 4 && column <= right - 2;
@@ -379,7 +342,7 @@ void Viewer::mouseAt(int column, int row, bool newPress) {
   }
 }
 
-void Viewer::carryOut() {
+void HelpViewer::carryOut() {
   switch (keyCode_) {
     case kTab:
     case kSpace:
@@ -414,20 +377,20 @@ void Viewer::carryOut() {
   }
 }
 
-void Viewer::down() {
+void HelpViewer::down() {
   const int before = selectedLink_;
   selectedLink_ = viewer::NearestLink(doc_.links, selectedLink_, 1);
   if ((selectedLink_ == before || !inView(selectedLink_)) && firstLine_ + topic().height <= topic().lineCount)
     ++firstLine_;
 }
 
-void Viewer::up() {
+void HelpViewer::up() {
   const int before = selectedLink_;
   selectedLink_ = viewer::NearestLink(doc_.links, selectedLink_, -1);
   if ((selectedLink_ == before || !inView(selectedLink_)) && firstLine_ > 1) --firstLine_;
 }
 
-void Viewer::pageDown() {
+void HelpViewer::pageDown() {
   if (firstLine_ + topic().height <= topic().lineCount) {
     firstLine_ += topic().height;
     // The view as it will be shown: never past the last full page.
@@ -440,7 +403,7 @@ void Viewer::pageDown() {
   }
 }
 
-void Viewer::pageUp() {
+void HelpViewer::pageUp() {
   if (firstLine_ > 1) {
     firstLine_ -= topic().height;
     clampFirstLine();
@@ -453,7 +416,7 @@ void Viewer::pageUp() {
   }
 }
 
-void Viewer::hotKey() {
+void HelpViewer::hotKey() {
   if (linkCount() == 0) return;
   selectedLink_ = viewer::NextHotLink(doc_.links, selectedLink_, keyCode_);
   if (selectedLink_ < 1 || selectedLink_ > linkCount()) return;
@@ -464,7 +427,7 @@ void Viewer::hotKey() {
     firstLine_ = line - topic().height + 1;
 }
 
-void Viewer::followLink() {
+void HelpViewer::followLink() {
   if (selectedLink_ < 1 || selectedLink_ > linkCount()) return;
   const int flash[] = {topic().linkAttribute, topic().selectedAttribute, topic().linkAttribute,
                        topic().selectedAttribute};
@@ -482,19 +445,47 @@ void Viewer::followLink() {
     error_ = result;
     return;
   }
-  if (target.target > 0) {
-    openTopic(target.target);
-  } else if (target.target == kTargetNextTopic) {
-    openTopic(currentTopic_ + 1);
+  if (target.target > 0 || target.target == kTargetNextTopic) {
+    int to = target.target > 0 ? target.target : currentTopic_ + 1;
+    if (to > doc_.header.topicCount) to = 1;
+    if (to != currentTopic_ && options_.linkFollowed) options_.linkFollowed(target, to);
+    openTopic(to);
   } else if (target.target == kTargetBack && !history_.empty()) {
     stepBack(history_.takeNewest());
   }
 }
 
-void Viewer::openTopic(int number) {
+void HelpViewer::openTopic(int number) {
   if (number < 1 || number > doc_.header.topicCount) number = 1;
   // A link to the topic shown does nothing.
   if (number == currentTopic_) return;
+  recordLeaving();
+  currentTopic_ = number;
+  currentRecord_ = 0;
+  newTopic_ = true;
+  shownTopic_ = 0;
+}
+
+void HelpViewer::open(int topic) { openTopic(topic); }
+
+void HelpViewer::openAt(const HistoryEntry& place) {
+  int number = place.topic;
+  if (number < 1 || number > doc_.header.topicCount) {
+    openTopic(1);
+    return;
+  }
+  if (number != currentTopic_ || currentRecord_ != 0) recordLeaving();
+  currentTopic_ = number;
+  currentRecord_ = 0;
+  selectedLink_ = place.selectedLink;
+  firstLine_ = place.firstLine;
+  newTopic_ = false;
+  shownTopic_ = 0;
+}
+
+void HelpViewer::recordLeaving() {
+  // A record has no number to come back to.
+  if (currentRecord_ != 0) return;
   switch (topic().historyRule) {
     case kHistoryThisTopic:
       history_.record({currentTopic_, selectedLink_, firstLine_});
@@ -505,20 +496,16 @@ void Viewer::openTopic(int number) {
     default:
       break;
   }
-  currentTopic_ = number;
-  newTopic_ = true;
-  shownTopic_ = 0;
 }
 
-void Viewer::stepBack(const HistoryEntry& entry) {
+void HelpViewer::stepBack(const HistoryEntry& entry) {
   currentTopic_ = entry.topic;
+  currentRecord_ = 0;
   selectedLink_ = entry.selectedLink;
   firstLine_ = entry.firstLine;
   newTopic_ = false;
   shownTopic_ = 0;
 }
-
-}  // namespace
 
 int RunHelpViewer(Context& ctx, const std::string& path, DocumentAccess access, int topic) {
   HelpDocument doc(ctx.pc);
@@ -528,10 +515,12 @@ int RunHelpViewer(Context& ctx, const std::string& path, DocumentAccess access, 
     result = OpenDocument(doc, path, DocumentAccess::ReadOnly);
   if (result == 0) result = CheckTopicNumber(doc, topic);
   if (result != 0) return result;
-  Viewer viewer(ctx, doc);
-  result = viewer.run(topic);
+  HelpViewer viewer(ctx, doc);
+  viewer.start(topic);
+  viewer.run();
+  viewer.restoreScreen();
   CloseDocument(doc);
-  return result;
+  return viewer.error();
 }
 
 }  // namespace quorbit

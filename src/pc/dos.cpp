@@ -66,6 +66,15 @@ bool PathIsCharacterDevice(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && IsCharacterLike(st.st_mode);
 }
 
+// A directory without any write permission refuses new names to everybody,
+// as a read-only file refuses writing: no user is above the attribute.
+void CheckDirectoryWritable(const std::string& directory) {
+  struct stat st {};
+  if (::stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+      (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    Fail(EACCES, directory, true, false);
+}
+
 [[noreturn]] void FailFd(int err, int fd, const std::string& path, bool writing) {
   struct stat st {};
   const bool chr = ::fstat(fd, &st) == 0 && IsCharacterLike(st.st_mode);
@@ -85,6 +94,11 @@ std::string Dos::currentDirectory() const {
 
 void Dos::checkFault(const std::string& deviceOf, bool writing) {
   if (!fault_) return;
+  if (fault_->writesOnly && !writing) return;
+  if (fault_->passes > 0) {
+    --fault_->passes;
+    return;
+  }
   const InjectedFault fault = *fault_;
   if (!fault.persistent) fault_.reset();
   if (fault.deviceErrorCode >= 0) {
@@ -308,6 +322,78 @@ void Dos::setAttributes(const std::string& path, int attributes) {
     else
       mode |= S_IWUSR;
     if (::chmod(path.c_str(), mode) != 0) Fail(errno, path, true, false);
+  });
+}
+
+int Dos::createUnique(const std::string& directory, std::string& created, const std::string& modelFile) {
+  created.clear();
+  return errors_.guarded(
+      [&] {
+        const std::string where = directory.empty() ? "." : directory;
+        checkFault(where, true);
+        mode_t mode = 0;
+        if (!modelFile.empty()) {
+          struct stat model {};
+          if (::stat(modelFile.c_str(), &model) != 0) Fail(errno, modelFile, false, false);
+          mode = model.st_mode & 07777;
+        }
+        CheckDirectoryWritable(where);
+        std::string pattern = where + (where.back() == '/' ? "" : "/") + ".quorbit-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+          const int err = errno;
+          struct stat st {};
+          if (err == ENOENT || (::stat(where.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)))
+            throw PcError(kErrorPathNotFound);
+          Fail(err, where, true, false);
+        }
+        if (!modelFile.empty() && ::fchmod(fd, mode) != 0) {
+          const int err = errno;
+          ::close(fd);
+          ::unlink(name.data());
+          Fail(err, where, true, false);
+        }
+        int handle = 5;
+        while (files_.count(handle)) ++handle;
+        files_[handle] = OpenFile{fd, name.data()};
+        created = name.data();
+        return handle;
+      },
+      0);
+}
+
+void Dos::commit(int handle) {
+  errors_.guarded([&] {
+    const OpenFile& file = checkedHandle(handle, true);
+    if (::fsync(file.fd) != 0) FailFd(errno, file.fd, file.path, true);
+  });
+}
+
+void Dos::rename(const std::string& from, const std::string& to) {
+  errors_.guarded([&] {
+    checkFault(to, true);
+    CheckDirectoryWritable(Parent(from));
+    CheckDirectoryWritable(Parent(to));
+    if (::rename(from.c_str(), to.c_str()) == 0) return;
+    const int err = errno;
+    if (err == ENOENT) {
+      struct stat st {};
+      if (::stat(Parent(to).c_str(), &st) != 0) throw PcError(kErrorPathNotFound);
+    }
+    Fail(err, to, true, false);
+  });
+}
+
+void Dos::remove(const std::string& path) {
+  errors_.guarded([&] {
+    checkFault(path, true);
+    CheckDirectoryWritable(Parent(path));
+    struct stat st {};
+    // DOS deletes files, never directories.
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) Fail(EISDIR, path, true, false);
+    if (::unlink(path.c_str()) != 0) Fail(errno, path, true, false);
   });
 }
 

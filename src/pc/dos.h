@@ -28,6 +28,8 @@ struct InjectedFault {
   std::string deviceName;    // for a device error; empty: the file's device
   bool characterDevice = false;
   bool persistent = false;   // true: every following operation fails too
+  bool writesOnly = false;   // only an operation that writes (or creates, renames, removes) meets it
+  int passes = 0;            // operations it would meet that it lets through first
 };
 
 struct FindResult {
@@ -71,6 +73,20 @@ class Dos {
 
   int attributes(const std::string& path);  // 1 read-only, 2 hidden, 0x10 dir, 0x20 archive
   void setAttributes(const std::string& path, int attributes);
+
+  // Replacing a file whole (AH=5Ah, 68h, 56h, 41h). createUnique makes a
+  // new empty file of a name no file has in directory and opens it for
+  // reading and writing; `created` is its path. On this platform the new
+  // file gets the permission bits of modelFile when one is named, so that a
+  // replacement renamed over it keeps its mode. A failure returns 0 after
+  // Ignore.
+  int createUnique(const std::string& directory, std::string& created, const std::string& modelFile = {});
+  // The file's data on the disk before the call returns.
+  void commit(int handle);
+  // On this platform an existing file of the new name is replaced in one
+  // step, so a reader finds the old file or the new one, never neither.
+  void rename(const std::string& from, const std::string& to);
+  void remove(const std::string& path);
 
   // The DOS version, major in the low byte and minor in the high byte as
   // INT 21h AH=30h gives it.

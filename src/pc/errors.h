@@ -2,6 +2,7 @@
 // The machine's error path: the one place a failing service reports to.
 // Without a handler a failure is thrown to the caller as PcError.
 #include <functional>
+#include <utility>
 
 #include "pc/pc_error.h"
 
@@ -49,5 +50,37 @@ class ErrorPath {
  private:
   ErrorHandler handler_;
 };
+
+// For the time it lives, a failure is noted (the first one counts) and the
+// failed call skipped, instead of reaching the handler installed before;
+// that one is put back on every way out. For code that reports failures by
+// number rather than to the program's error trap.
+class FailureNoted {
+ public:
+  explicit FailureNoted(ErrorPath& errors) : errors_(errors) {
+    previous_ = errors_.install([this](const PcError& error) {
+      if (failure_ == 0) failure_ = error.number;
+      return ErrorAction::Ignore;
+    });
+  }
+  ~FailureNoted() { errors_.install(std::move(previous_)); }
+  FailureNoted(const FailureNoted&) = delete;
+  FailureNoted& operator=(const FailureNoted&) = delete;
+
+  int failure() const { return failure_; }
+
+ private:
+  ErrorPath& errors_;
+  ErrorHandler previous_;
+  int failure_ = 0;
+};
+
+// Runs op with failures noted: 0, or the number of the first one.
+template <class Op>
+int Noted(ErrorPath& errors, Op&& op) {
+  FailureNoted noted(errors);
+  op();
+  return noted.failure();
+}
 
 }  // namespace quorbit::pc

@@ -70,4 +70,16 @@ class Mouse {
   std::uint64_t resets_ = 0;
 };
 
+// Hides the mouse cursor for the time it lives (while something is drawn).
+class MouseHidden {
+ public:
+  explicit MouseHidden(Mouse& mouse) : mouse_(mouse) { mouse_.hide(); }
+  ~MouseHidden() { mouse_.show(); }
+  MouseHidden(const MouseHidden&) = delete;
+  MouseHidden& operator=(const MouseHidden&) = delete;
+
+ private:
+  Mouse& mouse_;
+};
+
 }  // namespace quorbit::pc

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "pc/code_page.h"
+
 namespace quorbit::term {
 
-// The Unicode code point that shows CP437 byte c.
-char32_t Cp437ToUnicode(std::uint8_t c);
+using pc::Cp437ToUnicode;
 
 // The UTF-8 bytes of CP437 byte c (1 to 3 bytes).
 std::string_view Cp437Utf8(std::uint8_t c);

@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "pc/code_page.h"
 #include "pc/scan_codes.h"
-#include "term/cp437.h"
 
 namespace quorbit::term {
 namespace {
@@ -90,19 +90,11 @@ constexpr std::array<CharKey, 128> MakeCharKeys() {
 
 constexpr std::array<CharKey, 128> kCharKeys = MakeCharKeys();
 
-// Code page 437 byte of a code point in its upper half, 0 if none.
+// Code page 437 byte of a code point in its upper half, 0 if none: a
+// typed character never becomes a control code.
 std::uint8_t Cp437Byte(char32_t c) {
-  static const auto table = [] {
-    std::array<std::pair<char32_t, std::uint8_t>, 128> t{};
-    for (int b = 0x80; b <= 0xFF; ++b) {
-      t[b - 0x80] = {Cp437ToUnicode(static_cast<std::uint8_t>(b)), static_cast<std::uint8_t>(b)};
-    }
-    return t;
-  }();
-  for (const auto& [cp, byte] : table) {
-    if (cp == c) return byte;
-  }
-  return 0;
+  std::uint8_t byte = 0;
+  return pc::Cp437FromUnicode(c, byte) && byte >= 0x80 ? byte : 0;
 }
 
 }  // namespace

@@ -155,6 +155,22 @@ TEST(DosEndToEnd, CtrlCAndCtrlZAtACommandAreTheCommands) {
   EXPECT_FALSE(fs::exists(t.dir() / "done")) << "the program ended or was stopped";
 }
 
+// Changes the text colour in the colour dialog (Up: white to brown) and
+// confirms it with Ok, which saves QUORBIT.CFG.
+bool ChangeTextColorAndSave(TmuxSession& t) {
+  t.keys("M-s");
+  if (!t.waitForText("Color scheme")) return false;
+  t.keys("c");
+  if (!t.waitForText("< Select Colors >")) return false;
+  t.keys("Up");
+  if (!t.waitForText("Color Num. 6 : \u25BAText\u25C4")) return false;
+  t.keys("o");
+  return true;
+}
+
+// The record with the text colour that ChangeTextColorAndSave gives.
+std::string BrownTextRecord() { return ConfigRecord(25, 6); }
+
 // The shell's cd is the program's: a DOS command afterwards runs there,
 // while the configuration stays in the start directory.
 class DosShell : public ::testing::TestWithParam<std::string> {};
@@ -185,13 +201,20 @@ TEST_P(DosShell, ShowsItsLinesAndItsLastDirectoryStays) {
   EXPECT_TRUE(t.waitForAll({elsewhere, kPause})) << t.lastScreen();
   t.keys("x");
   ASSERT_TRUE(t.waitForText("F2 Quit")) << t.lastScreen();
+  // A colour change is still saved into the start directory.
+  ASSERT_TRUE(ChangeTextColorAndSave(t)) << t.lastScreen();
+  std::string changed = config;
+  changed[12] = '\x06';
+  EXPECT_TRUE(t.waitFor([&](const std::string&) { return ReadFile(t.dir() / "QUORBIT.CFG") == changed; }))
+      << t.lastScreen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   t.keys("F2");
   ASSERT_TRUE(t.waitForText("Would you like to Quit ?")) << t.lastScreen();
   t.keys("Y");
   ASSERT_TRUE(t.waitEnded()) << t.screen();
   EXPECT_EQ(t.exitStatus(), 0);
   ExpectTerminalRestored(t);
-  EXPECT_EQ(ReadFile(t.dir() / "QUORBIT.CFG"), config);
+  EXPECT_EQ(ReadFile(t.dir() / "QUORBIT.CFG"), changed);
   EXPECT_FALSE(fs::exists(t.dir() / "elsewhere" / "QUORBIT.CFG"));
 }
 
@@ -216,24 +239,8 @@ TEST(DosEndToEnd, TheShellOnFiftyLinesBringsBackTheFiftyLineDesktop) {
 
 // ------------------------------------------------------------ real faults
 
-// Changes the text colour in the colour dialog (Up: white to brown) and
-// confirms it with Ok, which saves QUORBIT.CFG.
-bool ChangeTextColorAndSave(TmuxSession& t) {
-  t.keys("M-s");
-  if (!t.waitForText("Color scheme")) return false;
-  t.keys("c");
-  if (!t.waitForText("< Select Colors >")) return false;
-  t.keys("Up");
-  if (!t.waitForText("Color Num. 6 : \u25BAText\u25C4")) return false;
-  t.keys("o");
-  return true;
-}
-
-// The record with the text colour that ChangeTextColorAndSave gives.
-std::string BrownTextRecord() { return ConfigRecord(25, 6); }
-
 // A small file system of the test's own, mounted where the program starts
-// and made read-only while it runs. Needs the right to mount.
+// and made read-only or filled while it runs. Needs the right to mount.
 class Mount {
  public:
   explicit Mount(const fs::path& at) : at_(at) {
@@ -332,7 +339,6 @@ TEST(DiskFaultEndToEnd, AStartDirectoryThatBecameReadOnlyIsErrorNumber70) {
   EXPECT_TRUE(t.waitForText("Error Number 70 has occurred. Program Ends.")) << t.lastScreen();
   EXPECT_FALSE(fs::exists(t.dir() / "disk" / "QUORBIT.CFG"));
 }
-
 
 TEST(DiskFaultEndToEnd, AColorSaveToAFullDiskIsErrorNumber61) {
   TmuxSession t;

@@ -69,6 +69,9 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   const std::filesystem::path& dir() const { return dir_; }
+  // What start() runs instead of the binary: a command line for sh, its
+  // words quoted as they need.
+  void setCommand(const std::string& command) { command_ = command; }
 
   // Before start: lines of tmux configuration for the server ("set -g
   // alternate-screen off"), and a prompt the script prints after the
@@ -89,7 +92,8 @@ class TmuxSession {
     if (dir_.empty()) return false;
     const std::string script = (dir_ / "run.sh").string();
     std::ofstream(dir_ / "start.sh") << "ulimit -c 0\necho $$ > pid\ncd " << Quote(directory) << "\n"
-                                     << "exec env -u COLORTERM " << env << " " << Quote(binary) << "\n";
+                                     << "exec env -u COLORTERM " << env << " "
+                                     << (command_.empty() ? Quote(binary) : command_) << "\n";
     std::ofstream(script) << (jobControl ? "set -m\n" : "") << "cd " << Quote(dir_.string()) << "\n"
                           << "sh start.sh\n"
                           << returned_ << (returned_.empty() ? "" : "\n")
@@ -180,6 +184,7 @@ class TmuxSession {
   std::string socket_;
   std::filesystem::path dir_;
   std::string config_, prompt_, returned_;
+  std::string command_;
   std::string last_;
 };
 

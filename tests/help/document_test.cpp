@@ -177,6 +177,7 @@ TEST_F(ReaderTest, WhichFormAndWhetherTheHeaderIsValid) {
     const char* name;
     HandDocument doc;
     int expected;
+    HeaderCheck check = HeaderCheck::MagicAndVersion;
   };
   auto with = [](auto change) {
     HandDocument d = TwoTopics();
@@ -188,6 +189,10 @@ TEST_F(ReaderTest, WhichFormAndWhetherTheHeaderIsValid) {
       {"version 200", with([](HandDocument& d) { d.version = 200; }), 0},
       {"version 201", with([](HandDocument& d) { d.version = 201; }), 0},
       {"bad magic", with([](HandDocument& d) { d.magic = 0xFDFD; }), kInvalidDocument},
+      // The stand-alone viewer's check: the magic alone.
+      {"version 199, magic only", with([](HandDocument& d) { d.version = 199; }), 0, HeaderCheck::MagicOnly},
+      {"bad magic, magic only", with([](HandDocument& d) { d.magic = 0xFDFD; }), kInvalidDocument,
+       HeaderCheck::MagicOnly},
       {"trailer off by one", with([](HandDocument& d) {
          d.program = "MZ";
          d.trailer = true;
@@ -201,7 +206,8 @@ TEST_F(ReaderTest, WhichFormAndWhetherTheHeaderIsValid) {
       {"program without trailer", with([](HandDocument& d) { d.program = "MZ"; }), kInvalidDocument},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Open(c.doc.bytes()), c.expected) << c.name;
+    dir.write("DOC.HYP", c.doc.bytes());
+    EXPECT_EQ(OpenDocument(doc, "DOC.HYP", DocumentAccess::ReadOnly, c.check), c.expected) << c.name;
     EXPECT_EQ(doc.handle != 0, c.expected == 0) << c.name;
     EXPECT_EQ(m.pc.dos.openFiles(), c.expected == 0 ? 1 : 0) << c.name;
   }

@@ -29,6 +29,7 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
       {"tools", {"tools", "ui", "help", "app", "pc"}},
       {"core", {"core", "tools", "ui", "help", "app", "pc"}},
       {"authoring", {"authoring", "help", "pc"}},
+      {"helpview", {"helpview", "help", "app", "pc"}},
   };
   return allowed;
 }
@@ -80,6 +81,9 @@ TEST(Layers, TheRulesCatchAnUpwardInclude) {
       {"term", "pc/video.h", false},     {"pc", "pc/video.h", false},
       {"authoring", "app/context.h", true}, {"authoring", "ui/screen.h", true},
       {"help", "authoring/compiler.h", true}, {"authoring", "help/document_format.h", false},
+      {"helpview", "term/cp437.h", true},    {"helpview", "ui/boxes.h", true},
+      {"helpview", "core/program.h", true},  {"help", "helpview/menu.h", true},
+      {"helpview", "help/viewer.h", false},  {"helpview", "app/context.h", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(!Violation(c.room, c.include).empty(), c.forbidden)

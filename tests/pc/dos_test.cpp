@@ -192,6 +192,78 @@ TEST_F(DosTest, Attributes) {
   EXPECT_EQ(dos_.attributes(path("DIR")) & 0x10, 0x10);
 }
 
+TEST_F(DosTest, AFileIsReplacedByANewOneRenamedOverIt) {
+  make("VIEWER", "old contents");
+  ::chmod(path("VIEWER").c_str(), 0751);
+  std::string created;
+  const int handle = dos_.createUnique(dir_, created, path("VIEWER"));
+  ASSERT_GE(handle, 5);
+  EXPECT_EQ(created.rfind(dir_ + "/.quorbit-", 0), 0u) << created;
+  EXPECT_EQ(dos_.write(handle, "new", 3), 3);
+  dos_.commit(handle);
+  dos_.close(handle);
+  struct stat st {};
+  ASSERT_EQ(::stat(created.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0751u);
+  EXPECT_EQ(contents("VIEWER"), "old contents");
+
+  dos_.rename(created, path("VIEWER"));
+  EXPECT_EQ(contents("VIEWER"), "new");
+  ASSERT_EQ(::stat(path("VIEWER").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0751u);
+  EXPECT_FALSE(std::filesystem::exists(created));
+
+  // Two at once get two names.
+  std::string first, second;
+  const int a = dos_.createUnique(dir_, first), b = dos_.createUnique(dir_, second);
+  EXPECT_NE(first, second);
+  dos_.close(a);
+  dos_.close(b);
+  dos_.remove(first);
+  EXPECT_FALSE(std::filesystem::exists(first));
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(DosTest, ReplacingFailsInAReadOnlyDirectoryAMissingOneAndOnAFullDisk) {
+  answers_.assign(8, ErrorAction::Ignore);
+  make("VIEWER", "old");
+  std::string created = "stale";
+  // Read-only for everybody, as a read-only file is.
+  ::chmod(dir_.c_str(), 0555);
+  EXPECT_EQ(dos_.createUnique(dir_, created, path("VIEWER")), 0);
+  EXPECT_EQ(created, "");
+  dos_.rename(path("VIEWER"), path("OTHER"));
+  dos_.remove(path("VIEWER"));
+  ::chmod(dir_.c_str(), 0755);
+  EXPECT_EQ(dos_.createUnique(path("NODIR"), created), 0);
+  EXPECT_EQ(numbers(), (std::vector<int>{75, 75, 75, 76}));
+  EXPECT_EQ(contents("VIEWER"), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+
+  errors_.clear();
+  const int handle = dos_.createUnique(dir_, created);
+  dos_.injectFault({.errnoValue = ENOSPC});
+  EXPECT_EQ(dos_.write(handle, "new", 3), 0);
+  EXPECT_EQ(numbers(), (std::vector<int>{61}));
+  dos_.close(handle);
+}
+
+TEST_F(DosTest, AFaultMayWaitForAWriteAndLetSomePassFirst) {
+  answers_.assign(4, ErrorAction::Ignore);
+  make("F.TXT", "abc");
+  const int handle = dos_.open(path("F.TXT"), OpenMode::ReadWrite);
+  dos_.injectFault({.errnoValue = ENOSPC, .writesOnly = true, .passes = 1});
+  char buffer[3] = {};
+  EXPECT_EQ(dos_.read(handle, buffer, 3), 3);  // reads do not meet it
+  EXPECT_EQ(dos_.write(handle, "x", 1), 1);    // the one it lets pass
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(dos_.write(handle, "y", 1), 0);
+  EXPECT_EQ(numbers(), (std::vector<int>{61}));
+  EXPECT_EQ(dos_.write(handle, "z", 1), 1);  // and gone after it
+  dos_.close(handle);
+  EXPECT_EQ(contents("F.TXT"), "abcxz");
+}
+
 TEST(DosErrors, ErrnoTable) {
   struct Case {
     int err;

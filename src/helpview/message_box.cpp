@@ -1,0 +1,34 @@
+#include "helpview/message_box.h"
+
+#include <algorithm>
+
+namespace quorbit::helpview {
+
+namespace {
+
+constexpr const char* kHint = "Press any key";
+
+}  // namespace
+
+void ShowMessage(pc::Pc& pc, const BoxLook& look, const std::string& title, const std::vector<std::string>& paragraphs) {
+  std::vector<std::string> lines = WrapText(paragraphs, kMessageWidth);
+  if (lines.size() > static_cast<std::size_t>(kRows - 4)) lines.resize(static_cast<std::size_t>(kRows - 4));
+  int width = static_cast<int>(std::max(title.size(), std::string(kHint).size())) + 4;
+  for (const std::string& line : lines) width = std::max(width, static_cast<int>(line.size()) + 2);
+  const Frame frame = CentredFrame(width, static_cast<int>(lines.size()) + 2);
+  SavedArea beneath(pc, frame);
+  {
+    MouseHidden hidden(pc.mouse);
+    pc.video.setCursorVisible(false);
+    DrawBox(pc.video, frame, look.labels, title, kHint);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      DrawRow(pc.video, frame, frame.top + 2 + static_cast<int>(i), lines[i], look.labels);
+  }
+  BoxInput input(pc);
+  for (;;) {
+    const BoxEvent event = input.next();
+    if (event.kind == BoxEvent::Key || event.kind == BoxEvent::LeftUp || event.kind == BoxEvent::RightClick) return;
+  }
+}
+
+}  // namespace quorbit::helpview

@@ -1,0 +1,86 @@
+// quorbit-help: the stand-alone help viewer in a terminal. Its own file
+// carries the help document behind the program; a viewer that carries none
+// shows the document named on its command line.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/context.h"
+#include "help/document.h"
+#include "helpview/command_line.h"
+#include "helpview/opening.h"
+#include "helpview/standalone.h"
+#include "pc/pc.h"
+#include "pc/pc_error.h"
+#include "term/cp437.h"
+#include "term/terminal.h"
+#include "term/terminal_device.h"
+
+namespace {
+
+namespace helpview = quorbit::helpview;
+
+constexpr int kFailed = 1;
+constexpr int kWrongUsage = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const helpview::CommandLine line = helpview::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case helpview::CommandLine::Help:
+      std::cout << helpview::kUsageText;
+      return 0;
+    case helpview::CommandLine::Version:
+      std::cout << helpview::kVersionText;
+      return 0;
+    case helpview::CommandLine::Wrong:
+      std::cerr << "quorbit-help: " << line.problem << "\n" << helpview::kShortUsage;
+      return kWrongUsage;
+    case helpview::CommandLine::Run:
+      break;
+  }
+
+  std::unique_ptr<quorbit::term::Terminal> terminal;
+  try {
+    terminal = std::make_unique<quorbit::term::Terminal>();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorbit-help: %s\n", e.what());
+    return kFailed;
+  }
+  quorbit::term::TerminalDevice device(*terminal);
+  quorbit::pc::Pc machine(device);
+  quorbit::Context ctx(machine);
+
+  helpview::StandAloneSetup setup;
+  quorbit::HelpDocument doc(machine);
+  const helpview::Opening opening =
+      helpview::OpenDocumentToShow(machine, doc, machine.dos.programPath(), line.words, setup);
+  if (!opening.ok) {
+    std::cerr << opening.error << "\n";
+    return opening.exitCode;
+  }
+  if (const char* command = std::getenv("QUORBIT_PRINT")) setup.print.command = command;
+  setup.glyph = [](std::uint8_t c) { return quorbit::term::Cp437Utf8(c); };
+
+  device.start();
+  helpview::StandAloneEnd end;
+  try {
+    end = helpview::RunStandAlone(ctx, doc, setup);
+  } catch (const quorbit::pc::ProgramEnd&) {
+  } catch (const std::exception& e) {
+    device.end(machine.video);
+    std::fprintf(stderr, "quorbit-help: %s\n", e.what());
+    return kFailed;
+  } catch (...) {
+    device.end(machine.video);
+    return kFailed;
+  }
+  device.end(machine.video);
+  if (!end.message.empty()) std::cerr << end.message << "\n";
+  return end.exitCode;
+}
