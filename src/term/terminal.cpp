@@ -44,6 +44,9 @@ constexpr char kAlternateOff[] = "\x1b[?1049l";
 constexpr int kProbeRow = 1, kProbeColumn = 80;
 constexpr char kProbeMove[] = "\x1b[1;80H";
 constexpr char kCursorQuery[] = "\x1b[6n";
+// Without an alternate screen the program's screen stays when a signal
+// takes the terminal from it: the shell goes on below it, on a new line.
+constexpr char kBelowScreen[] = "\x1b[999;1H\r\n";
 constexpr char kEnter[] =
     "\x1b[?7l"      // no autowrap: the last column never scrolls
     "\x1b[?25l"
@@ -157,6 +160,7 @@ void OnFatalSignal(int sig) {
   if (gActive && gFd >= 0) {
     gActive = 0;
     RestoreProtocols(gFd, gKitty != 0, sig != SIGHUP);
+    if (!gAlternate) WriteText(gFd, kBelowScreen);
     tcsetattr(gFd, TCSAFLUSH, &gSaved);
   }
   // SA_RESETHAND made the action the default again: die of the signal, as
@@ -200,6 +204,7 @@ void OnStop(int sig) {
     gActive = 0;
     gStopped = 1;
     RestoreProtocols(gFd, gKitty != 0, false);
+    if (!gAlternate) WriteText(gFd, kBelowScreen);
     tcsetattr(gFd, TCSANOW, &gSaved);
   }
   struct sigaction dflt {}, mine {};
