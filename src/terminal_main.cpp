@@ -1,6 +1,7 @@
 #include "terminal_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -12,6 +13,22 @@
 #include "term/terminal_device.h"
 
 namespace quorbit {
+
+namespace {
+
+// After the monochrome refusal, once the terminal is the shell's again: what
+// the user can do about it.
+void SayWhyNoColours() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    std::fprintf(stderr, "quorbit: no colours without TERM; set it, for example TERM=xterm-256color\n");
+  } else {
+    std::fprintf(stderr, "quorbit: no colours with TERM=%s; set it, for example TERM=xterm-256color\n",
+                 term);
+  }
+}
+
+}  // namespace
 
 int RunInTerminal(DeviceFront* front) {
   std::unique_ptr<term::Terminal> terminal;
@@ -30,14 +47,15 @@ int RunInTerminal(DeviceFront* front) {
     RunProgram(ctx);
   } catch (const pc::ProgramEnd&) {
   } catch (const std::exception& e) {
-    device.end(machine.video);
+    device.end(machine.video, false);
     std::fprintf(stderr, "quorbit: %s\n", e.what());
     return 0;
   } catch (...) {
-    device.end(machine.video);
+    device.end(machine.video, false);
     return 0;
   }
   device.end(machine.video);
+  if (!device.color()) SayWhyNoColours();
   return 0;
 }
 

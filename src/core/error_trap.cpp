@@ -97,6 +97,8 @@ std::string DeviceErrorMessage(int deviceErrorCode) {
 }
 
 void ReportError(Context& ctx, const pc::PcError& error, int& action) {
+  // What follows is what the user reads when the report ends the program.
+  ctx.pc.video.beginLastWords();
   RepairSettings(ctx);
   const int bottom = BottomRow(ctx);
   BlankRow(ctx, bottom);

@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include "pc/error_numbers.h"
+#include "pc/errors.h"
 #include "pc/pc_error.h"
 #include "ui/boxes.h"
 #include "ui/events.h"
@@ -185,11 +187,44 @@ void InitMouse(Context& ctx) {
   ctx.pc.mouse.setTextCursor(0, 0xFFFF, 0xFF00);
 }
 
+namespace {
+
+// Opens the configuration for reading and writing; one that refuses writing
+// (read-only, another user's) is opened for reading instead, as start-up
+// only reads it. Every other failure, and a failure of that second open, is
+// the error trap's.
+int OpenConfig(Context& ctx) {
+  auto& errors = ctx.pc.errors;
+  bool refused = false;
+  int handle = 0;
+  {
+    pc::ErrorHandler trap;
+    trap = errors.install([&](const pc::PcError& error) {
+      if (error.number == pc::kErrorPathFileAccess) {
+        refused = true;
+        return pc::ErrorAction::Ignore;
+      }
+      if (!trap) throw error;
+      return trap(error);
+    });
+    // The trap is back however the open ends.
+    struct PutBack {
+      pc::ErrorPath& errors;
+      const pc::ErrorHandler& trap;
+      ~PutBack() { errors.install(trap); }
+    } putBack{errors, trap};
+    handle = ctx.pc.dos.open(ctx.configPath, pc::OpenMode::ReadWrite);
+  }
+  return refused ? ctx.pc.dos.open(ctx.configPath, pc::OpenMode::Read) : handle;
+}
+
+}  // namespace
+
 void LoadConfig(Context& ctx) {
   auto& dos = ctx.pc.dos;
   if (!FileExists(ctx, ctx.configPath)) RunInstallation(ctx);
 
-  int handle = dos.open(ctx.configPath, pc::OpenMode::ReadWrite);
+  int handle = OpenConfig(ctx);
   if (handle != 0 && dos.size(handle) != kConfigRecordSize) {
     dos.close(handle);
     RunInstallation(ctx);

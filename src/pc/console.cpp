@@ -86,6 +86,8 @@ void Console::clear() {
   for (int r = 0; r < video_.lines(); ++r)
     for (int c = 0; c < kColumns; ++c) video_.setCell(0, c, r, MakeCell(' ', attribute_));
   video_.setCursorPosition(0, 0);
+  // Whatever the program prints now on the cleared screen is what stays.
+  video_.beginLastWords();
 }
 
 void Console::beep() { device_.beep(); }

@@ -38,7 +38,8 @@ class Console {
   int readChar(int row, int column) const;
   int readAttribute(int row, int column) const;
 
-  // Clears rows 1..lines to spaces in the current colour, cursor home.
+  // Clears rows 1..lines to spaces in the current colour, cursor home; the
+  // program's last words begin there (see Video).
   void clear();
   void beep();
 

@@ -30,6 +30,7 @@ class InputSink {
   // What the program has taken so far, for a device that plays a PC
   // keyboard's timing (Alt held before its keystroke, released after it).
   virtual bool keystrokesPending() const = 0;            // the BIOS buffer is not empty
+  virtual bool keystrokeRoom() const = 0;                // the BIOS buffer takes one more
   virtual std::uint64_t shiftFlagReads() const = 0;      // reads of the shift flags so far
   virtual std::uint64_t mouseStatusReads() const { return 0; }  // reads of the mouse status so far
 };

@@ -136,7 +136,9 @@ int Dos::open(const std::string& path, OpenMode mode) {
   return errors_.guarded(
       [&] {
         checkFault(path, mode != OpenMode::Read);
-        int flags = O_CLOEXEC;
+        // Never waits: a FIFO or a device would hold the open (or a read)
+        // until someone answers at its other end.
+        int flags = O_CLOEXEC | O_NONBLOCK;
         switch (mode) {
           case OpenMode::Read:
             flags |= O_RDONLY;
@@ -148,12 +150,14 @@ int Dos::open(const std::string& path, OpenMode mode) {
             flags |= O_RDWR | O_CREAT;
             break;
         }
-        if (mode != OpenMode::Read) {
+        struct stat existing {};
+        if (::stat(path.c_str(), &existing) == 0) {
+          // A directory, a FIFO, a device or a socket is no file to use:
+          // access denied, as DOS says of a directory.
+          if (!S_ISREG(existing.st_mode)) throw PcError(kErrorPathFileAccess);
           // A read-only file refuses writing to everybody, as on DOS, where
           // no user is above the attribute.
-          struct stat existing {};
-          if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-              (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+          if (mode != OpenMode::Read && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             Fail(EACCES, path, true, false);
         }
         int fd;
@@ -169,11 +173,14 @@ int Dos::open(const std::string& path, OpenMode mode) {
           }
           Fail(err, path, mode != OpenMode::Read, PathIsCharacterDevice(path));
         }
+        // What was opened is checked again: the name may have changed
+        // hands in between.
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
           ::close(fd);
-          throw PcError(DosErrorNumber(EISDIR));  // a directory is no file to DOS
+          throw PcError(kErrorPathFileAccess);
         }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         int handle = 5;
         while (files_.count(handle)) ++handle;
         files_[handle] = OpenFile{fd, path};

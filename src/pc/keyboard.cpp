@@ -30,7 +30,7 @@ int Keyboard::shiftFlags() {
 }
 
 void Keyboard::push(std::uint8_t character, std::uint8_t scan) {
-  if (buffer_.size() >= 15) return;
+  if (full()) return;
   buffer_.push_back(static_cast<std::uint16_t>(character | (scan << 8)));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The keyboard BIOS: the buffer of keystrokes and the shift-flag byte.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -20,11 +21,15 @@ class Keyboard {
   // INT 16h AH=02h.
   int shiftFlags();
 
-  // Device side. The BIOS buffer holds 15 keystrokes; more are dropped
-  // (with a beep on a real PC).
+  // The keystrokes the BIOS buffer holds.
+  static constexpr std::size_t kCapacity = 15;
+
+  // Device side. A keystroke that finds the buffer full is dropped (with a
+  // beep on a real PC): a device that holds keys of its own waits for room.
   void push(std::uint8_t character, std::uint8_t scan);
   void setShiftFlags(int flags) { flags_ = flags & 0xFF; }
   bool empty() const { return buffer_.empty(); }
+  bool full() const { return buffer_.size() >= kCapacity; }
   int peekFlags() const { return flags_; }
   std::uint64_t flagReads() const { return reads_; }
 

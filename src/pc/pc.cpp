@@ -33,6 +33,8 @@ void Pc::mouseButton(int button, bool down) {
 
 bool Pc::keystrokesPending() const { return !keyboard.empty(); }
 
+bool Pc::keystrokeRoom() const { return !keyboard.full(); }
+
 std::uint64_t Pc::shiftFlagReads() const { return keyboard.flagReads(); }
 
 std::uint64_t Pc::mouseStatusReads() const { return mouse.statusReads(); }

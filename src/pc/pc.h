@@ -36,6 +36,7 @@ class Pc : private InputSink {
   void mouseMoved(int column, int row) override;
   void mouseButton(int button, bool down) override;
   bool keystrokesPending() const override;
+  bool keystrokeRoom() const override;
   std::uint64_t shiftFlagReads() const override;
   std::uint64_t mouseStatusReads() const override;
 };

@@ -11,11 +11,33 @@ Video::Video(bool color) : mode_(color ? 3 : 7) {
   for (auto& p : pages_) p.fill(MakeCell(' ', 0x07));
 }
 
+std::uint64_t Video::rowPrint(int row) const {
+  // FNV-1a over the row's cells.
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (int c = 0; c < kColumns; ++c) {
+    const std::uint16_t cell = pages_[0][static_cast<std::size_t>(row * kColumns + c)];
+    h = (h ^ (cell & 0xFF)) * 0x100000001b3ULL;
+    h = (h ^ (cell >> 8)) * 0x100000001b3ULL;
+  }
+  return h;
+}
+
+void Video::beginLastWords() {
+  for (int r = 0; r < kMaxRows; ++r) atLastWords_[static_cast<std::size_t>(r)] = rowPrint(r);
+  lastWordsBegun_ = true;
+}
+
+bool Video::changedSinceLastWords(int row) const {
+  if (!lastWordsBegun_ || row < 0 || row >= kMaxRows) return false;
+  return rowPrint(row) != atLastWords_[static_cast<std::size_t>(row)];
+}
+
 void Video::setLines(int lines) {
   if (lines != 25 && lines != 43 && lines != 50) throw PcError(kErrorIllegalFunctionCall);
   lines_ = lines;
   pages_[0].fill(MakeCell(' ', 0x07));
   cursorRow_ = cursorColumn_ = 0;
+  beginLastWords();
 }
 
 int Video::displayCode() const { return mode_ == 7 ? 7 : 8; }

@@ -58,8 +58,22 @@ class Video {
 
   void copyPage(int from, int to) { pages_[to & 1] = pages_[from & 1]; }
 
+  // The program's last words: what it leaves on the screen for the user to
+  // read once it has ended. They begin at a clear of the screen (a console
+  // clear, a change of the line count) or where the program says so (before
+  // the error report's message), and are the rows of page 0 that changed
+  // since; none before they first begin.
+  void beginLastWords();
+  bool changedSinceLastWords(int row) const;
+
  private:
   std::array<std::array<std::uint16_t, kPageCells>, 2> pages_{};
+  std::uint64_t rowPrint(int row) const;
+  // Each row of page 0 when they began, as a 64-bit fingerprint: a row that
+  // changed since has another one (all but certainly), at a fraction of a
+  // copy's memory.
+  std::array<std::uint64_t, kMaxRows> atLastWords_{};
+  bool lastWordsBegun_ = false;
   int lines_ = 25;
   int mode_ = 3;
   bool blinking_ = true;

@@ -21,8 +21,9 @@ void KeyDecoder::service(std::int64_t nowMs, pc::InputSink& sink) {
 
 void KeyDecoder::expire(std::int64_t nowMs) {
   if (const auto frame = framer_.expire(nowMs)) pace(interpreter_.timedOut(*frame, nowMs));
-  // A paste's end marker may still be on its way.
-  if (framer_.idle()) interpreter_.expire(nowMs);
+  // A paste's end marker may still be on its way, or not yet read: its
+  // time starts again once everything read so far was handed over.
+  if (framer_.idle() && pacer_.idle()) interpreter_.expire(nowMs);
 }
 
 void KeyDecoder::take(std::uint8_t byte, std::int64_t nowMs) {
@@ -44,10 +45,17 @@ void KeyDecoder::setKittyActive(bool on) { pace(interpreter_.setKittyActive(on))
 
 std::optional<std::int64_t> KeyDecoder::deadline() const {
   std::optional<std::int64_t> at;
-  for (const auto t : {framer_.deadline(), interpreter_.deadline(), pacer_.deadline()}) {
+  // The paste's time runs only once the pacer has handed everything over.
+  const auto paste = framer_.idle() && pacer_.idle() ? interpreter_.deadline() : std::nullopt;
+  for (const auto t : {framer_.deadline(), paste, pacer_.deadline()}) {
     if (t) at = at ? std::min(*at, *t) : *t;
   }
   return at;
+}
+
+std::size_t KeyDecoder::readLimit() const {
+  if (!framer_.idle()) return kFinishChunk;
+  return pacer_.queued() < kReadAhead ? kReadChunk : 0;
 }
 
 bool KeyDecoder::idle() const {

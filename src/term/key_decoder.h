@@ -5,7 +5,10 @@
 //
 // The device hands every byte it reads to feed() and calls service() once
 // on every pump and once on every wait (after feeding what that wait read);
-// deadline() says how long a wait may sleep before service() has work.
+// deadline() says how long a wait may sleep before service() has work, and
+// readLimit() how much it should read: what the program has not taken yet
+// waits here, and what is not read yet waits in the terminal, so a burst
+// of any length loses nothing.
 //
 // Three parts do the work: the framer cuts the bytes into units, the
 // interpreter says what they mean, the pacer hands the result over in order
@@ -39,6 +42,14 @@ class KeyDecoder {
   static constexpr std::int64_t kButtonGapMs = KeyPacer::kButtonGapMs;
   // The longest any of the above keeps the decoder from idle, per event.
   static constexpr std::int64_t kMaxTimeoutMs = kPasteTimeoutMs;
+  // Input is read while fewer than this many events wait to be handed over,
+  // in reads of up to kReadChunk bytes; a unit begun is finished in reads of
+  // kFinishChunk, so no timeout cuts what is still in the terminal.
+  static constexpr std::size_t kReadAhead = 256;
+  static constexpr std::size_t kReadChunk = 4096;
+  static constexpr std::size_t kFinishChunk = 64;
+  // One byte makes at most 1.5 events (Esc + key: Alt down, key, Alt up).
+  static_assert(kReadAhead + (kReadChunk + 2 * kFinishChunk) * 3 / 2 < KeyPacer::kMaxQueue);
   static_assert(kMaxTimeoutMs >= kShiftHoldMaxMs && kMaxTimeoutMs >= kSequenceTimeoutMs &&
                 kMaxTimeoutMs >= kButtonHoldMs);
 
@@ -50,6 +61,8 @@ class KeyDecoder {
   // When service() next has work of its own; nothing when it has none (it
   // may still have work once the program reads a keystroke).
   std::optional<std::int64_t> deadline() const;
+  // How many bytes the device should read and feed now (0: none).
+  std::size_t readLimit() const;
   // No partial sequence, no paste, nothing waiting to be handed over.
   bool idle() const;
   // How many keystrokes, shift-flag changes and mouse events went to a sink

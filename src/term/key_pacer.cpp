@@ -5,8 +5,6 @@
 namespace quorbit::term {
 namespace {
 
-// More queued input than a BIOS buffer could ever take is dropped.
-constexpr std::size_t kMaxQueue = 512;
 constexpr int kAltFlag = 8;
 
 using Kind = PcInput::Kind;
@@ -46,6 +44,20 @@ void KeyPacer::queue(PcInput e) {
     return;
   }
   queue_.push_back(e);
+}
+
+bool KeyPacer::waitsForBuffer(const PcInput& e, const pc::InputSink& sink) const {
+  switch (e.kind) {
+    case Kind::Keystroke:
+      // Pasted text goes into the buffer one keystroke at a time.
+      return !sink.keystrokeRoom() || (e.pasted && sink.keystrokesPending());
+    case Kind::Flags:
+      return (e.a & ~flags_) != 0 && sink.keystrokesPending();
+    case Kind::Move:
+    case Kind::Button:
+      return false;
+  }
+  return false;
 }
 
 bool KeyPacer::flagsSeen(std::int64_t nowMs, const pc::InputSink& sink) const {
@@ -93,10 +105,7 @@ bool KeyPacer::ready(const PcInput& e, std::int64_t nowMs, const pc::InputSink& 
       return true;
     }
     case Kind::Keystroke:
-      if (last_ == Last::Flags && !flagsSeen(nowMs, sink)) return false;
-      // Pasted text goes into the buffer one keystroke at a time.
-      if (e.pasted && sink.keystrokesPending()) return false;
-      return true;
+      return last_ != Last::Flags || flagsSeen(nowMs, sink);
     case Kind::Move:
     case Kind::Button:
       if (e.kind == Kind::Button && buttonMs_ && nowMs < *buttonMs_ + kButtonGapMs) return false;
@@ -109,9 +118,13 @@ bool KeyPacer::ready(const PcInput& e, std::int64_t nowMs, const pc::InputSink& 
 void KeyPacer::deliver(std::int64_t nowMs, pc::InputSink& sink) {
   while (true) {
     if (last_ == Last::Keystroke && !keyTakenMs_ && !sink.keystrokesPending()) keyTakenMs_ = nowMs;
-    if (queue_.empty()) return;
+    if (queue_.empty()) {
+      bufferWait_ = false;
+      return;
+    }
     const PcInput e = queue_.front();
-    if (!ready(e, nowMs, sink)) return;
+    bufferWait_ = waitsForBuffer(e, sink);
+    if (bufferWait_ || !ready(e, nowMs, sink)) return;
     queue_.pop_front();
     if (e.kind == Kind::Flags && e.a == flags_) continue;
     ++delivered_;
@@ -147,7 +160,7 @@ void KeyPacer::deliver(std::int64_t nowMs, pc::InputSink& sink) {
 }
 
 std::optional<std::int64_t> KeyPacer::deadline() const {
-  if (queue_.empty()) return std::nullopt;
+  if (queue_.empty() || bufferWait_) return std::nullopt;
   return readyAt(queue_.front());
 }
 

@@ -2,7 +2,8 @@
 // Hands keystrokes, shift flags and pointer events to the PC in order, with
 // the timing of a PC keyboard and a hand on the mouse: a shift key goes down
 // before its keystroke and up after it was read, a click is held for a few
-// of the program's passes.
+// of the program's passes. Keystrokes wait here while the BIOS buffer is
+// full, so a burst typed faster than the program reads loses none.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -43,6 +44,10 @@ class KeyPacer {
   // passes.
   static constexpr std::int64_t kButtonGapMs = 30;
 
+  // What may wait here at most: more is dropped (keystrokes first). A device
+  // that reads no more while queued() is high never comes near it.
+  static constexpr std::size_t kMaxQueue = 8192;
+
   void push(const PcInput& input);
   // Hands over what is due, in order, and stops at the first that is not.
   void deliver(std::int64_t nowMs, pc::InputSink& sink);
@@ -50,15 +55,21 @@ class KeyPacer {
   // for the program (or nothing waits).
   std::optional<std::int64_t> deadline() const;
   bool idle() const { return queue_.empty(); }
+  std::size_t queued() const { return queue_.size(); }
   std::uint64_t delivered() const { return delivered_; }
 
  private:
   void queue(PcInput e);
+  // Whether e waits for the program to take keystrokes out of the buffer:
+  // a keystroke for room (a pasted one for an empty buffer), a shift key
+  // going down for the keys typed before it.
+  bool waitsForBuffer(const PcInput& e, const pc::InputSink& sink) const;
   bool flagsSeen(std::int64_t nowMs, const pc::InputSink& sink) const;
   bool ready(const PcInput& e, std::int64_t nowMs, const pc::InputSink& sink) const;
   std::optional<std::int64_t> readyAt(const PcInput& e) const;
 
   std::deque<PcInput> queue_;
+  bool bufferWait_ = false;      // the first waiting waits for the program's reads
   enum class Last : std::uint8_t { None, Keystroke, Flags } last_ = Last::None;
   int flags_ = 0;                // the shift flags last handed over
   int queuedFlags_ = 0;          // the shift flags after everything queued

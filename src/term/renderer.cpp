@@ -125,6 +125,69 @@ void AppendColor(std::string& out, int foreground, int background, bool setForeg
   out += 'm';
 }
 
+namespace {
+
+using Words = std::vector<std::string>;
+
+// The words wrapped at blanks to width columns; a word wider than that (a
+// size, "80 x 25", is one word) is cut into pieces of the width, without
+// blanks at their ends.
+std::vector<std::string> Wrap(const Words& words, int width) {
+  const auto w = static_cast<std::size_t>(std::max(width, 1));
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty() && line.size() + 1 + word.size() <= w) {
+      line += ' ' + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+    for (std::size_t at = 0; at < word.size();) {
+      while (at < word.size() && word[at] == ' ') ++at;
+      if (at >= word.size()) break;
+      std::string piece = word.substr(at, w);
+      at += piece.size();
+      while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+      if (at < word.size()) {
+        lines.push_back(piece);
+      } else {
+        line = piece;
+      }
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string Size(int columns, int rows) { return std::to_string(columns) + " x " + std::to_string(rows); }
+
+}  // namespace
+
+std::vector<std::string> NoticeLines(int neededRows, int columns, int rows) {
+  const std::string need = Size(pc::kColumns, neededRows);
+  // From the whole notice down to the bare size: the first that fits.
+  const Words texts[] = {
+      {"Quorbit", "needs", "a", "terminal", "of", need, "(this", "one", "is", Size(columns, rows) + ")"},
+      {"Quorbit", "needs", need},
+      {"Needs", need},
+      {need},
+      {std::to_string(pc::kColumns) + "x" + std::to_string(neededRows)},
+  };
+  const auto height = static_cast<std::size_t>(std::max(rows, 1));
+  std::vector<std::string> lines;
+  for (const Words& text : texts) {
+    lines = Wrap(text, columns);
+    if (lines.size() <= height) return lines;
+  }
+  lines.resize(height);
+  return lines;
+}
+
+bool Renderer::tooSmallFor(int rows) const {
+  return termColumns_ < pc::kColumns || termRows_ < std::clamp(rows, 1, pc::kMaxRows);
+}
+
 int CursorStyle(int start, int /*end*/) {
   // A shape that starts in the lower half of the cell is the underline
   // (6-7, 5-7); one that starts near the top is the block (1-7, 0-7).
@@ -231,18 +294,16 @@ void Renderer::putCell(int row, int column, std::uint16_t cell, std::string& out
 
 void Renderer::render(const Frame& frame, std::string& out) {
   const int rows = std::clamp(frame.rows, 1, pc::kMaxRows);
-  if (termColumns_ < pc::kColumns || termRows_ < rows) {
+  if (tooSmallFor(rows)) {
     if (notice_) return;
     invalidate();
     notice_ = true;
-    std::string text = "Quorbit needs a terminal of 80 x " + std::to_string(rows) +
-                       " (this one is " + std::to_string(termColumns_) + " x " +
-                       std::to_string(termRows_) + ")";
-    if (termColumns_ > 0 && static_cast<int>(text.size()) > termColumns_) {
-      text.resize(static_cast<std::size_t>(termColumns_));
-    }
     out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-    out += text;
+    const std::vector<std::string> lines = NoticeLines(rows, termColumns_, termRows_);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) out += "\r\n";
+      out += lines[i];
+    }
     cursorShown_ = 0;
     return;
   }

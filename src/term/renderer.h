@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pc/video.h"
 
@@ -53,6 +54,11 @@ int Palette256Index(int pcColor);
 // colours where the terminal has them, otherwise the 16 ANSI colours.
 ColorMode ChooseColorMode(int terminfoColors, const char* term, const char* colorterm);
 
+// What a terminal of columns x rows too small for the screen shows instead:
+// the size needed and the size it has, wrapped to its width, or as much of
+// it as its height can hold, down to 1 x 1. Lines without trailing blanks.
+std::vector<std::string> NoticeLines(int neededRows, int columns, int rows);
+
 // The DECSCUSR shape for a BIOS cursor shape: 1 blinking block, 3 blinking
 // underline.
 int CursorStyle(int start, int end);
@@ -73,6 +79,8 @@ class Renderer {
   void render(const Frame& frame, std::string& out);
   // True while the terminal is too small and shows the notice instead.
   bool showingNotice() const { return notice_; }
+  // Whether a screen of `rows` lines is too big for the terminal.
+  bool tooSmallFor(int rows) const;
 
  private:
   void moveTo(int row, int column, std::string& out);

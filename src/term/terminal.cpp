@@ -25,6 +25,8 @@ volatile sig_atomic_t gActive = 0;  // raw mode and the protocols are on
 volatile sig_atomic_t gKitty = 0;   // keyboard flags are pushed
 volatile sig_atomic_t gStopped = 0; // given back for a job-control stop
 volatile sig_atomic_t gDrainMs = 150;  // how long the terminal may take to answer
+volatile sig_atomic_t gAlternate = 1;  // the alternate screen is switched to
+volatile sig_atomic_t gStopHandled = 0;  // a job-control stop comes to OnStop
 struct termios gSaved;
 struct termios gRaw;
 int gResizePipe[2] = {-1, -1};
@@ -34,9 +36,18 @@ constexpr char kProtocolsOff[] =
 constexpr char kKeyboardPop[] = "\x1b[<u";
 constexpr char kAttributesQuery[] = "\x1b[c";
 constexpr char kCursorBack[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h";
+constexpr char kAlternateOn[] = "\x1b[?1049h";
 constexpr char kAlternateOff[] = "\x1b[?1049l";
+// Where the cursor goes before the alternate screen is left: a terminal that
+// really leaves it puts the cursor back where the shell had it, which is
+// never there.
+constexpr int kProbeRow = 1, kProbeColumn = 80;
+constexpr char kProbeMove[] = "\x1b[1;80H";
+constexpr char kCursorQuery[] = "\x1b[6n";
+// Without an alternate screen the program's screen stays when a signal
+// takes the terminal from it: the shell goes on below it, on a new line.
+constexpr char kBelowScreen[] = "\x1b[999;1H\r\n";
 constexpr char kEnter[] =
-    "\x1b[?1049h"   // alternate screen
     "\x1b[?7l"      // no autowrap: the last column never scrolls
     "\x1b[?25l"
     "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"  // SGR mouse, all motion
@@ -72,37 +83,61 @@ long NowMs() {
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
+// The last cursor position report that came while input was drained
+// (row and column 1-based; 0 when none came).
+struct CursorReport {
+  int row = 0, column = 0;
+};
+
 // Asks for the device attributes and drops all input up to their answer:
 // the terminal answers in order, so key reports sent before the protocols
 // went off (a key's release, a mouse move) are gone with it and never reach
-// the shell. Async-signal-safe.
-void DrainInput(int fd, long timeoutMs) {
+// the shell. A cursor position report among them is kept. Async-signal-safe.
+CursorReport DrainInput(int fd, long timeoutMs) {
   WriteText(fd, kAttributesQuery);
   const long end = NowMs() + timeoutMs;
-  // Looks for ESC [ ? ... c.
-  int state = 0;
+  CursorReport report;
+  // ESC [ ? ... c ends it; ESC [ row ; column R is a cursor report.
+  enum { kIdle, kEsc, kCsi, kPrivate, kNumbers } state = kIdle;
+  int numbers[2] = {0, 0};
+  int field = 0;
   char buffer[256];
   for (;;) {
     long left = end - NowMs();
-    if (left <= 0) return;
+    if (left <= 0) return report;
     struct pollfd p = {fd, POLLIN, 0};
     int r = ::poll(&p, 1, static_cast<int>(left));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+    if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return report;
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n < 0 && errno == EAGAIN) continue;
-      return;
+      return report;
     }
     for (ssize_t i = 0; i < n; ++i) {
-      char ch = buffer[i];
-      if (ch == '\x1b') state = 1;
-      else if (state == 1) state = ch == '[' ? 2 : 0;
-      else if (state == 2) state = ch == '?' ? 3 : 0;
-      else if (state == 3) {
-        if (ch == 'c') return;
-        if (!((ch >= '0' && ch <= '9') || ch == ';')) state = 0;
+      const char ch = buffer[i];
+      const bool digit = ch >= '0' && ch <= '9';
+      if (ch == '\x1b') {
+        state = kEsc;
+      } else if (state == kEsc) {
+        state = ch == '[' ? kCsi : kIdle;
+        numbers[0] = numbers[1] = field = 0;
+      } else if (state == kCsi) {
+        state = ch == '?' ? kPrivate : digit ? kNumbers : kIdle;
+        if (digit) numbers[0] = ch - '0';
+      } else if (state == kPrivate) {
+        if (ch == 'c') return report;
+        if (!(digit || ch == ';')) state = kIdle;
+      } else if (state == kNumbers) {
+        if (digit && numbers[field] < 10000) {
+          numbers[field] = numbers[field] * 10 + (ch - '0');
+        } else if (ch == ';' && field == 0) {
+          field = 1;
+        } else {
+          if (ch == 'R' && field == 1) report = {numbers[0], numbers[1]};
+          state = kIdle;
+        }
       }
     }
   }
@@ -117,7 +152,7 @@ void RestoreProtocols(int fd, bool kitty, bool drain) {
   if (kitty) WriteText(fd, kKeyboardPop);
   WriteText(fd, kCursorBack);
   if (drain && gDrainMs > 0) DrainInput(fd, gDrainMs);
-  WriteText(fd, kAlternateOff);
+  if (gAlternate) WriteText(fd, kAlternateOff);
 }
 
 void OnFatalSignal(int sig) {
@@ -125,6 +160,7 @@ void OnFatalSignal(int sig) {
   if (gActive && gFd >= 0) {
     gActive = 0;
     RestoreProtocols(gFd, gKitty != 0, sig != SIGHUP);
+    if (!gAlternate) WriteText(gFd, kBelowScreen);
     tcsetattr(gFd, TCSAFLUSH, &gSaved);
   }
   // SA_RESETHAND made the action the default again: die of the signal, as
@@ -146,6 +182,7 @@ void Resume() {
   if (gStopped && gFd >= 0) {
     gStopped = 0;
     tcsetattr(gFd, TCSANOW, &gRaw);
+    if (gAlternate) WriteText(gFd, kAlternateOn);
     WriteText(gFd, kEnter);
     if (gKitty) WriteText(gFd, kKeyboardPush);
     gActive = 1;
@@ -167,6 +204,7 @@ void OnStop(int sig) {
     gActive = 0;
     gStopped = 1;
     RestoreProtocols(gFd, gKitty != 0, false);
+    if (!gAlternate) WriteText(gFd, kBelowScreen);
     tcsetattr(gFd, TCSANOW, &gSaved);
   }
   struct sigaction dflt {}, mine {};
@@ -229,7 +267,10 @@ void InstallHandlers() {
   stop.sa_flags = SA_RESTART;
   struct sigaction old {};
   sigaction(SIGTSTP, nullptr, &old);
-  if (old.sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
+  if (old.sa_handler != SIG_IGN) {
+    sigaction(SIGTSTP, &stop, nullptr);
+    gStopHandled = 1;
+  }
   struct sigaction cont {};
   sigemptyset(&cont.sa_mask);
   cont.sa_handler = OnContinue;
@@ -290,8 +331,13 @@ void Terminal::enter() {
   gKitty = 0;
   gStopped = 0;
   gActive = 1;
+  if (gAlternate) WriteText(fd_, kAlternateOn);
   WriteText(fd_, kEnter);
 }
+
+void Terminal::setAlternateScreen(bool available) { gAlternate = available ? 1 : 0; }
+
+bool Terminal::alternateScreen() const { return gAlternate != 0; }
 
 void Terminal::pushKeyboardFlags() {
   if (!entered_ || kittyPushed_) return;
@@ -307,12 +353,29 @@ void Terminal::setAnswersQueries(bool answers) {
   gDrainMs = answers ? 1000 : 0;
 }
 
-void Terminal::leave(std::string_view message) {
+void Terminal::leave(std::string_view message, std::optional<std::string_view> inPlace) {
   if (!entered_) return;
   gActive = 0;
   gStopped = 0;
-  RestoreProtocols(fd_, kittyPushed_, true);
-  if (!message.empty()) write(message);
+  bool stayed = !gAlternate;
+  if (inPlace && gAlternate && gDrainMs > 0) {
+    // Does the terminal really have the alternate screen it names? (tmux
+    // with alternate-screen off, screen with altscreen off do not.) The
+    // cursor tells: taken back to the shell's place, or left where it was.
+    WriteText(fd_, "\x18");
+    WriteText(fd_, kProtocolsOff);
+    if (kittyPushed_) WriteText(fd_, kKeyboardPop);
+    WriteText(fd_, kCursorBack);
+    WriteText(fd_, kProbeMove);
+    WriteText(fd_, kAlternateOff);
+    WriteText(fd_, kCursorQuery);
+    const CursorReport cursor = DrainInput(fd_, gDrainMs);
+    stayed = cursor.row == kProbeRow && cursor.column == kProbeColumn;
+  } else {
+    RestoreProtocols(fd_, kittyPushed_, true);
+  }
+  const std::string_view text = stayed && inPlace ? *inPlace : message;
+  if (!text.empty()) write(text);
   tcsetattr(fd_, TCSAFLUSH, &gSaved);
   kittyPushed_ = false;
   gKitty = 0;
@@ -335,6 +398,14 @@ void Terminal::waitForKey() {
     n = ::read(fd_, buffer, sizeof buffer);
   }
   tcsetattr(fd_, TCSANOW, &gSaved);
+}
+
+bool Terminal::suspend() {
+  if (!gStopHandled) return false;
+  // The whole process group, as the terminal's own Ctrl+Z would stop it: a
+  // shell that started the program without job control stops with it.
+  ::kill(0, SIGTSTP);
+  return true;
 }
 
 void Terminal::write(std::string_view bytes) { WriteAll(fd_, bytes.data(), bytes.size()); }

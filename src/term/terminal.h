@@ -2,6 +2,7 @@
 // The controlling terminal: raw mode, the alternate screen, mouse reporting
 // and the kitty keyboard protocol while the program runs, and the terminal
 // as it was found on every way out, signals and crashes included.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ class Terminal {
   bool takeResize();
   TerminalSize size() const;
 
+  // Whether enter() switches to the alternate screen: not where the
+  // terminal's entry names none.
+  void setAlternateScreen(bool available);
+  bool alternateScreen() const;
   // Raw mode, alternate screen, SGR mouse with motion, bracketed paste.
   void enter();
   bool entered() const { return entered_; }
@@ -38,8 +43,18 @@ class Terminal {
   void setAnswersQueries(bool answers);
   // Mouse and keyboard protocols off (late key reports read and dropped),
   // cursor shown with its shape reset, the alternate screen left, then
-  // `message` written on the normal screen and cooked mode back.
-  void leave(std::string_view message = {});
+  // `message` written on the normal screen and cooked mode back. Where the
+  // terminal turns out to have no alternate screen (none named, or the
+  // switch ignored: asked with the cursor, when the terminal answers
+  // queries), the program's screen is still there and `inPlace`, when
+  // given, is written instead.
+  void leave(std::string_view message = {}, std::optional<std::string_view> inPlace = {});
+
+  // Ctrl+Z as a terminal in its normal mode takes it: the job stops, the
+  // terminal goes back to the shell meanwhile and is taken up again when
+  // the job continues. False where whoever started the program ignores
+  // stops.
+  bool suspend();
 
   // While left: waits for one key in the terminal's normal state, without
   // echo, Ctrl+C and Ctrl+Z taken as keys (the rest of a key's sequence is

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "pc/ascii.h"
 #include "pc/mouse.h"
@@ -34,6 +35,9 @@ bool IsPause(const std::string& line) {
 
 constexpr int kKey = 0, kFlags = 1, kMove = 2, kButton = 3;
 
+// Ctrl+Z: in raw mode the terminal sends it as a key.
+constexpr std::uint8_t kCtrlZ = 0x1A;
+
 // How long a terminal that was asked to grow may take before the notice shows.
 constexpr std::int64_t kResizeWaitMs = 200;
 
@@ -49,6 +53,7 @@ class TerminalDevice::Forward : public pc::InputSink {
  public:
   Forward(pc::InputSink& inner, TerminalDevice& device) : inner_(inner), device_(device) {}
   void keystroke(std::uint8_t character, std::uint8_t scan) override {
+    if (character == kCtrlZ && device_.suspend()) return;
     ++delivered;
     inner_.keystroke(character, scan);
   }
@@ -67,6 +72,7 @@ class TerminalDevice::Forward : public pc::InputSink {
     inner_.mouseButton(button, down);
   }
   bool keystrokesPending() const override { return inner_.keystrokesPending(); }
+  bool keystrokeRoom() const override { return inner_.keystrokeRoom(); }
   std::uint64_t shiftFlagReads() const override { return inner_.shiftFlagReads(); }
   std::uint64_t mouseStatusReads() const override { return inner_.mouseStatusReads(); }
   int delivered = 0;
@@ -74,6 +80,30 @@ class TerminalDevice::Forward : public pc::InputSink {
  private:
   pc::InputSink& inner_;
   TerminalDevice& device_;
+};
+
+// Input while the program's screen cannot be seen (the terminal is too
+// small for it): keys and clicks are dropped, as they would act on a screen
+// the user does not see. Shift keys, the pointer and the release of a
+// button held before go on, so nothing stays held down; Ctrl+Z still stops.
+class TerminalDevice::Unseen : public pc::InputSink {
+ public:
+  explicit Unseen(pc::InputSink& inner) : inner_(inner) {}
+  void keystroke(std::uint8_t character, std::uint8_t scan) override {
+    if (character == kCtrlZ) inner_.keystroke(character, scan);
+  }
+  void shiftFlags(int flags) override { inner_.shiftFlags(flags); }
+  void mouseMoved(int column, int row) override { inner_.mouseMoved(column, row); }
+  void mouseButton(int button, bool down) override {
+    if (!down) inner_.mouseButton(button, false);
+  }
+  bool keystrokesPending() const override { return false; }
+  bool keystrokeRoom() const override { return true; }
+  std::uint64_t shiftFlagReads() const override { return inner_.shiftFlagReads(); }
+  std::uint64_t mouseStatusReads() const override { return inner_.mouseStatusReads(); }
+
+ private:
+  pc::InputSink& inner_;
 };
 
 // Keeps the input that comes before the machine is there to take it.
@@ -89,6 +119,7 @@ class TerminalDevice::Early : public pc::InputSink {
   bool keystrokesPending() const override {
     return std::any_of(events_.begin(), events_.end(), [](const EarlyEvent& e) { return e.kind == kKey; });
   }
+  bool keystrokeRoom() const override { return true; }
   std::uint64_t shiftFlagReads() const override { return 0; }
 
  private:
@@ -100,8 +131,9 @@ TerminalDevice::TerminalDevice(Terminal& terminal)
       decoder_(KeyTable::FromTerminfo()),
       terminfoColors_(TerminfoColors(terminal.fd())),
       renderer_(ChooseColorMode(terminfoColors_, std::getenv("TERM"), std::getenv("COLORTERM"))),
-      color_(ColorTerminal(terminfoColors_, std::getenv("TERM"), std::getenv("COLORTERM"))),
-      presented_(pc::kPageCells, pc::MakeCell(' ', 0x07)) {}
+      color_(ColorTerminal(terminfoColors_, std::getenv("TERM"), std::getenv("COLORTERM"))) {
+  terminal_.setAlternateScreen(TerminfoAlternateScreen(terminal.fd()));
+}
 
 void TerminalDevice::start() {
   terminal_.enter();
@@ -130,21 +162,52 @@ void TerminalDevice::start() {
   }
 }
 
-std::string EndMessage(const pc::Video& video, const std::vector<std::uint16_t>& presented,
-                       int presentedRows) {
+namespace {
+
+// The last column of a row that shows a character; -1 for a blank row.
+int LastShown(const pc::Video& video, int row) {
+  const std::uint16_t* cells = video.page(0) + row * pc::kColumns;
+  int last = pc::kColumns - 1;
+  while (last >= 0 && BlankChar(pc::CellChar(cells[last]))) --last;
+  return last;
+}
+
+// The first and last row of the last words that show anything; -1 when
+// none does.
+std::pair<int, int> LastWordsRows(const pc::Video& video) {
   const int rows = std::clamp(video.lines(), 1, pc::kMaxRows);
-  std::string text;
+  int first = -1, last = -1;
   for (int r = 0; r < rows; ++r) {
-    const std::uint16_t* row = video.page(0) + r * pc::kColumns;
-    bool changed = r >= presentedRows || presented.size() < pc::kPageCells ||
-                   !std::equal(row, row + pc::kColumns, presented.begin() + r * pc::kColumns);
-    int last = pc::kColumns - 1;
-    while (last >= 0 && BlankChar(pc::CellChar(row[last]))) --last;
-    if (!changed || last < 0) continue;
-    for (int c = 0; c <= last; ++c) text += Cp437Utf8(pc::CellChar(row[c]));
+    if (!video.changedSinceLastWords(r) || LastShown(video, r) < 0) continue;
+    if (first < 0) first = r;
+    last = r;
+  }
+  return {first, last};
+}
+
+}  // namespace
+
+std::string EndMessage(const pc::Video& video) {
+  const auto [first, last] = LastWordsRows(video);
+  std::string text;
+  for (int r = first; first >= 0 && r <= last; ++r) {
+    // A row between them that is no part of them stays an empty line.
+    const int end = video.changedSinceLastWords(r) ? LastShown(video, r) : -1;
+    for (int c = 0; c <= end; ++c) text += Cp437Utf8(pc::CellChar(video.cell(0, c, r)));
     text += "\r\n";
   }
   return text;
+}
+
+std::string PromptBelow(const pc::Video& video, int terminalRows) {
+  const int rows = std::clamp(video.lines(), 1, pc::kMaxRows);
+  int below = 0;  // 0-based: the row after the last that shows anything
+  for (int r = 0; r < rows; ++r)
+    if (LastShown(video, r) >= 0) below = r + 1;
+  // The terminal's own colours from there on, so the line and what follows
+  // are clean; below the last row the screen scrolls up one line for it.
+  if (below < terminalRows) return "\x1b[0m\x1b[" + std::to_string(below + 1) + "H\x1b[J";
+  return "\x1b[0m\x1b[" + std::to_string(terminalRows) + "H\r\n";
 }
 
 std::string DosScreen(const pc::Video& video, ColorMode mode, int columns, int rows) {
@@ -178,28 +241,48 @@ std::string DosScreen(const pc::Video& video, ColorMode mode, int columns, int r
   return out;
 }
 
-void TerminalDevice::end(const pc::Video& video) {
+void TerminalDevice::end(const pc::Video& video, bool lastWords) {
   if (!terminal_.entered() && !handedOver_) return;
-  // The window goes back to the size it had, unless the user has sized it
-  // since.
-  if (resizedByUs_) {
-    const TerminalSize now = terminal_.size();
-    if (now.columns == grantedSize_.columns && now.rows == grantedSize_.rows)
-      terminal_.write(WindowSizeRequest(beforeAsking_));
-  }
-  std::string message = EndMessage(video, presented_, presentedRows_);
-  // What DOS commands left on the normal screen goes with the program's
-  // screen, as a DOS program's last clear takes it.
-  if (dosScreenUsed_ && !handedOver_) message = "\x1b[0m\x1b[H\x1b[2J" + message;
+  const std::string message = lastWords ? EndMessage(video) : std::string();
   if (handedOver_) {
     // Ended while a command had the terminal (one that could not be
     // started): the normal screen is there already; the message goes below
     // what it shows.
     handedOver_ = false;
+    restoreWindowSize();
     terminal_.write(message);
     return;
   }
-  terminal_.leave(message);
+  // Where the terminal has no alternate screen the program's screen stays
+  // as the program left it, the prompt below it. Where that screen cannot be
+  // drawn (a monochrome terminal, one too small), the last words stay on
+  // the cleared screen in their rows; a failure of the program's own leaves
+  // it cleared.
+  std::string inPlace;
+  if (lastWords && color_ && !renderer_.tooSmallFor(video.lines())) {
+    video_ = &video;
+    draw(false);
+    inPlace = PromptBelow(video, renderer_.terminalRows());
+  } else {
+    inPlace = "\x1b[0m\x1b[H\x1b[2J";
+    // The last words on their own rows, the prompt below them.
+    if (!message.empty()) inPlace += "\x1b[" + std::to_string(LastWordsRows(video).first + 1) + "H" + message;
+  }
+  restoreWindowSize();
+  // What DOS commands left on the normal screen goes with the program's
+  // screen, as a DOS program's last clear takes it.
+  const std::string onNormal = (dosScreenUsed_ ? "\x1b[0m\x1b[H\x1b[2J" : "") + message;
+  terminal_.leave(onNormal, inPlace);
+}
+
+void TerminalDevice::restoreWindowSize() {
+  // The window goes back to the size it had, unless the user has sized it
+  // since.
+  if (!resizedByUs_) return;
+  resizedByUs_ = false;
+  const TerminalSize now = terminal_.size();
+  if (now.columns == grantedSize_.columns && now.rows == grantedSize_.rows)
+    terminal_.write(WindowSizeRequest(beforeAsking_));
 }
 
 void TerminalDevice::askToFit(int rows) {
@@ -227,8 +310,8 @@ void TerminalDevice::askToFit(int rows) {
   }
 }
 
-void TerminalDevice::draw() {
-  if (!video_ || !mouse_ || !terminal_.entered()) return;
+void TerminalDevice::draw(bool withMouse) {
+  if (!video_ || !terminal_.entered()) return;
   Frame frame;
   frame.cells = video_->page(0);
   frame.rows = video_->lines();
@@ -239,12 +322,14 @@ void TerminalDevice::draw() {
   frame.cursorEnd = video_->cursorEnd();
   // After a reset the driver's pointer is not where the user's is: show it
   // again only once the terminal reports where the pointer is.
-  frame.mouseShown =
-      mouse_->cursorShown() && pointerKnown_ && pointerResets_ == mouse_->resets();
-  frame.mouseColumn = mouse_->x() / 8;
-  frame.mouseRow = mouse_->y() / 8;
-  frame.mouseScreenMask = static_cast<std::uint16_t>(mouse_->screenMask());
-  frame.mouseCursorMask = static_cast<std::uint16_t>(mouse_->cursorMask());
+  if (withMouse && mouse_) {
+    frame.mouseShown =
+        mouse_->cursorShown() && pointerKnown_ && pointerResets_ == mouse_->resets();
+    frame.mouseColumn = mouse_->x() / 8;
+    frame.mouseRow = mouse_->y() / 8;
+    frame.mouseScreenMask = static_cast<std::uint16_t>(mouse_->screenMask());
+    frame.mouseCursorMask = static_cast<std::uint16_t>(mouse_->cursorMask());
+  }
   out_.clear();
   renderer_.render(frame, out_);
   if (!out_.empty()) terminal_.write(out_);
@@ -257,8 +342,6 @@ void TerminalDevice::present(const pc::Video& video, const pc::Mouse& mouse) {
   if (terminal_.entered()) askToFit(video.lines());
   checkResize();
   draw();
-  presentedRows_ = video.lines();
-  std::copy(video.page(0), video.page(0) + pc::kPageCells, presented_.begin());
 }
 
 void TerminalDevice::checkResize() {
@@ -270,47 +353,74 @@ void TerminalDevice::checkResize() {
 }
 
 bool TerminalDevice::readInput(pc::InputSink& sink) {
-  char buffer[4096];
+  char buffer[KeyDecoder::kReadChunk];
   for (;;) {
-    long n = terminal_.readAvailable(buffer, sizeof buffer);
+    // What the decoder cannot hold yet stays in the terminal until the
+    // program has taken more.
+    const long limit = static_cast<long>(std::min(sizeof buffer, decoder_.readLimit()));
+    if (limit == 0) return true;
+    long n = terminal_.readAvailable(buffer, limit);
     if (n < 0) return false;
     if (n == 0) return true;
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMs(), sink);
-    if (n < static_cast<long>(sizeof buffer)) return true;
+    if (n < limit) return true;
   }
+}
+
+bool TerminalDevice::screenUnseen() const {
+  return video_ && terminal_.entered() && renderer_.tooSmallFor(video_->lines());
+}
+
+bool TerminalDevice::replayEarly(pc::InputSink& sink) {
+  std::size_t done = 0;
+  for (; done < early_.size(); ++done) {
+    const EarlyEvent& e = early_[done];
+    switch (e.kind) {
+      case kKey:
+        if (!sink.keystrokeRoom()) break;
+        sink.keystroke(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
+        continue;
+      case kFlags: sink.shiftFlags(e.a); continue;
+      case kMove: sink.mouseMoved(e.a, e.b); continue;
+      default: sink.mouseButton(e.a, e.b != 0); continue;
+    }
+    break;
+  }
+  early_.erase(early_.begin(), early_.begin() + static_cast<std::ptrdiff_t>(done));
+  return early_.empty();
 }
 
 void TerminalDevice::pump(pc::InputSink& sink) {
   // Keys typed meanwhile wait in the terminal for the program's screen.
   if (handedOver_) return;
   Forward forward(sink, *this);
-  for (const EarlyEvent& e : early_) {
-    switch (e.kind) {
-      case kKey: forward.keystroke(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b)); break;
-      case kFlags: forward.shiftFlags(e.a); break;
-      case kMove: forward.mouseMoved(e.a, e.b); break;
-      default: forward.mouseButton(e.a, e.b != 0); break;
-    }
-  }
-  early_.clear();
+  Unseen unseen(forward);
+  pc::InputSink& to = screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward;
+  // What came at the start goes first; the rest waits behind it.
+  if (!replayEarly(to)) return;
   struct pollfd p = {terminal_.fd(), POLLIN, 0};
   if (::poll(&p, 1, 0) > 0) {
-    if ((p.revents & POLLIN) && !readInput(forward)) throw pc::ProgramEnd{0};
+    if ((p.revents & POLLIN) && !readInput(to)) throw pc::ProgramEnd{0};
     if (TerminalGone(p.revents)) throw pc::ProgramEnd{0};
   }
-  decoder_.service(monotonicMs(), forward);
+  decoder_.service(monotonicMs(), to);
 }
 
 void TerminalDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
   takeBack();
   Forward forward(sink, *this);
+  Unseen unseen(forward);
   for (;;) {
+    pc::InputSink& to = screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward;
     std::int64_t now = monotonicMs();
-    decoder_.service(now, forward);
+    if (replayEarly(to)) decoder_.service(now, to);
     if (forward.delivered > 0 || now >= deadlineMs) return;
     std::int64_t until = deadlineMs;
     if (auto d = decoder_.deadline()) until = std::min(until, std::max(*d, now + 1));
-    struct pollfd p[2] = {{terminal_.fd(), POLLIN, 0}, {terminal_.resizeFd(), POLLIN, 0}};
+    // Input the decoder cannot take yet is not polled for: it waits in the
+    // terminal, and a hang-up is still seen.
+    const short wanted = early_.empty() && decoder_.readLimit() > 0 ? POLLIN : 0;
+    struct pollfd p[2] = {{terminal_.fd(), wanted, 0}, {terminal_.resizeFd(), POLLIN, 0}};
     int r = ::poll(p, terminal_.resizeFd() >= 0 ? 2 : 1, static_cast<int>(until - now));
     if (r < 0 && errno != EINTR) return;
     if (r <= 0) continue;
@@ -318,7 +428,9 @@ void TerminalDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
       checkResize();
       draw();
     }
-    if ((p[0].revents & POLLIN) && !readInput(forward)) throw pc::ProgramEnd{0};
+    if ((p[0].revents & POLLIN) &&
+        !readInput(screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward))
+      throw pc::ProgramEnd{0};
     if (TerminalGone(p[0].revents)) throw pc::ProgramEnd{0};
   }
 }
@@ -348,6 +460,18 @@ pc::LocalTime TerminalDevice::localTime() {
 
 void TerminalDevice::beep() { terminal_.write("\a"); }
 
+bool TerminalDevice::suspend() {
+  if (!terminal_.suspend()) return false;
+  // Going on: modifier keys let go meanwhile sent their release to the
+  // shell's terminal, so none is held any more; the screen is drawn again
+  // (the stop's continue woke the device for it).
+  if (decoder_.kittyActive()) {
+    decoder_.setKittyActive(false);
+    decoder_.setKittyActive(true);
+  }
+  return true;
+}
+
 void TerminalDevice::handOver() {
   if (handedOver_ || !terminal_.entered()) return;
   kittyWanted_ = terminal_.keyboardFlagsPushed();
@@ -355,9 +479,6 @@ void TerminalDevice::handOver() {
   if (video_) {
     const TerminalSize size = terminal_.size();
     screen = DosScreen(*video_, renderer_.mode(), size.columns, size.rows);
-    // What is on the normal screen now, for a message at the end.
-    presentedRows_ = video_->lines();
-    std::copy(video_->page(0), video_->page(0) + pc::kPageCells, presented_.begin());
   }
   terminal_.leave(screen);
   handedOver_ = true;

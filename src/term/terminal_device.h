@@ -14,12 +14,18 @@
 
 namespace quorbit::term {
 
-// What stays on the normal screen when the program ends: the rows of page 0
-// that are not blank and differ from the screen last presented (`presented`,
-// `presentedRows` rows), as UTF-8 lines without trailing blanks, each ended
-// by CR LF.
-std::string EndMessage(const pc::Video& video, const std::vector<std::uint16_t>& presented,
-                       int presentedRows);
+// What stays on the normal screen when the program ends: its last words
+// (the rows of page 0 changed since they began, see pc::Video) from the
+// first to the last that shows anything, as UTF-8 lines without trailing
+// blanks, each ended by CR LF; a row between them that is none of them is
+// an empty line.
+std::string EndMessage(const pc::Video& video);
+
+// Where the program's screen stays on a terminal without an alternate
+// screen: the cursor to the start of the line below the last row that shows
+// anything, the terminal's own colours, the rest of the screen cleared (or,
+// below the terminal's last row, the screen scrolled up one line for it).
+std::string PromptBelow(const pc::Video& video, int terminalRows);
 
 // Page 0 as DOS leaves it to a command, drawn on the terminal's normal
 // screen of columns x rows: the whole screen cleared in the colours of the
@@ -36,12 +42,14 @@ class TerminalDevice : public pc::Device {
   // the answer to the device-attributes query that follows (or a short
   // timeout) ends the wait.
   void start();
-  // Gives the terminal back at the end of the program. The rows the program
-  // drew since the screen was last shown (a fatal error's message, the lines
-  // of a refusal) stay readable on the normal screen, cleared first when DOS
-  // commands used it; the quit path clears the screen first, so it leaves
-  // nothing.
-  void end(const pc::Video& video);
+  // Gives the terminal back at the end of the program. Its last words (a
+  // fatal error's message, the lines of a refusal; nothing after the quit's
+  // clear) stay readable on the normal screen, cleared first when DOS
+  // commands used it. A terminal without an alternate screen keeps the
+  // program's screen as it ended, the shell's prompt on the line below.
+  // Without lastWords (the program failed in an unforeseen way) nothing of
+  // the screen stays.
+  void end(const pc::Video& video, bool lastWords = true);
   // The terminal is with a command (or the DOS screen it left) until the
   // program next presents or waits.
   bool handedOver() const { return handedOver_; }
@@ -59,9 +67,16 @@ class TerminalDevice : public pc::Device {
 
  private:
   class Forward;
+  class Unseen;
   class Early;
-  // Reads and decodes what the terminal sent; false when it is gone.
+  // Reads and decodes what the terminal sent, as much as the decoder can
+  // hold; false when the terminal is gone.
   bool readInput(pc::InputSink& sink);
+  // Hands over what came during start() as far as the BIOS buffer takes
+  // it; true when all of it is through.
+  bool replayEarly(pc::InputSink& sink);
+  // The terminal shows the size notice instead of the program's screen.
+  bool screenUnseen() const;
   void checkResize();
   // The terminal to a command: the normal screen in cooked mode showing the
   // DOS screen, no mouse reporting, the user's own cursor. Once a command
@@ -73,7 +88,10 @@ class TerminalDevice : public pc::Device {
   // At the first screen the terminal is too small for, asks it once to grow
   // to fit and gives it a moment to do so.
   void askToFit(int rows);
-  void draw();
+  void restoreWindowSize();
+  // Ctrl+Z: stops the job; true once it goes on again.
+  bool suspend();
+  void draw(bool withMouse = true);
 
   Terminal& terminal_;
   KeyDecoder decoder_;
@@ -84,9 +102,6 @@ class TerminalDevice : public pc::Device {
   std::uint64_t pointerResets_ = 0;  // the driver's resets when the pointer was last reported
   const pc::Video* video_ = nullptr;
   const pc::Mouse* mouse_ = nullptr;
-  // Page 0 as last presented.
-  std::vector<std::uint16_t> presented_;
-  int presentedRows_ = 0;
   // Input that arrived while start() waited for the terminal's answers.
   struct EarlyEvent {
     int kind, a, b;

@@ -42,8 +42,8 @@ class TerminfoEntry {
   TERMINAL* read_ = nullptr;
 };
 
-// A key's sequence, or nullptr when the entry has none.
-const char* KeySequence(const char* name) {
+// A string capability (a key's sequence, smcup), or nullptr when the entry has none.
+const char* StringCapability(const char* name) {
   const char* s = tigetstr(const_cast<char*>(name));
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return nullptr;
   return s;
@@ -55,6 +55,12 @@ int TerminfoColors(int fd) {
   const TerminfoEntry entry(fd);
   if (!entry.found()) return kNoTerminfoEntry;
   return tigetnum(const_cast<char*>("colors"));
+}
+
+bool TerminfoAlternateScreen(int fd) {
+  const TerminfoEntry entry(fd);
+  if (!entry.found()) return true;
+  return StringCapability("smcup") != nullptr;
 }
 
 KeyTable KeyTable::FromTerminfo() {
@@ -83,7 +89,7 @@ KeyTable KeyTable::FromTerminfo() {
   };
   // Only sequences: single bytes (kbs and the like) are decoded on their own.
   const auto bind = [&](const char* name, Key key, int modifiers) {
-    const char* s = KeySequence(name);
+    const char* s = StringCapability(name);
     if (s != nullptr && s[0] == '\x1b' && s[1] != 0) table.add(s, key, modifiers);
   };
   for (const Cap& cap : caps) bind(cap.name, cap.key, cap.modifiers);

@@ -10,6 +10,10 @@ inline constexpr int kNoTerminfoEntry = -2;
 // none, kNoTerminfoEntry when there is no entry for it.
 int TerminfoColors(int fd);
 
+// Whether the entry names an alternate screen (smcup), as the Linux
+// console's does not; true without an entry, as most terminals have one.
+bool TerminfoAlternateScreen(int fd);
+
 // Whether the terminal can show the PC's colours: its entry says at least 8.
 // A terminal without an entry on this machine (a remote TERM) counts as a
 // colour one when it says so in COLORTERM or is one of the colour families.

@@ -2,12 +2,14 @@
 // the mouse driver and the installation dialog, on the scripted device.
 #include "core/startup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "core/error_trap.h"
 #include "core/program.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
@@ -337,6 +339,37 @@ TEST(Installation, AValidFileSkipsItAndIsNotWritten) {
   EXPECT_EQ(m.pc.video.lines(), 43);
   EXPECT_EQ(dir.read("QUORBIT.CFG"), bytes);
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), m.ctx.configRecord.begin()));
+}
+
+// Start-up only reads the file: one that refuses writing is read all the
+// same; the refusal meets the first save, not the start.
+TEST(StartUp, AReadOnlyConfigurationIsReadAsItIs) {
+  WorkDir dir;
+  const std::vector<std::uint8_t> bytes = ConfigBytes(43, 6, 1, 2, 3);
+  dir.write("QUORBIT.CFG", bytes);
+  ASSERT_EQ(::chmod("QUORBIT.CFG", 0444), 0);
+  Machine m;
+  m.device.key(' ');
+  EXPECT_EQ(m.run([&] { RunProgram(m.ctx); }), Outcome::OutOfScript);
+  EXPECT_EQ(m.ctx.screenLines, 43);
+  EXPECT_EQ(m.ctx.colors.textColor, 6);
+  EXPECT_EQ(m.pc.dos.openFiles(), 0);
+  EXPECT_EQ(dir.read("QUORBIT.CFG"), bytes);
+}
+
+// Other failures of the open are the error trap's as before: a device error
+// asks, and Retry opens the file once the fault is gone.
+TEST(StartUp, TheConfigurationsOpenStillMeetsTheTrap) {
+  WorkDir dir;
+  dir.write("QUORBIT.CFG", ConfigBytes(43));
+  Machine m;
+  m.device.key('r');
+  InstallErrorTrap(m.ctx);
+  FindStartPath(m.ctx);
+  m.pc.dos.injectFault({.deviceErrorCode = 11, .deviceName = "A:"});
+  EXPECT_EQ(m.run([&] { LoadConfig(m.ctx); }), Outcome::Returned);
+  EXPECT_EQ(RowText(m.pc.video, 25, 1, 41), "A: Read fault. Abort, Retry, or Ignore? R");
+  EXPECT_EQ(m.ctx.screenLines, 43);
 }
 
 TEST(Installation, BelongsToTheDirectoryCurrentAtStart) {

@@ -239,36 +239,8 @@ TEST(DosEndToEnd, TheShellOnFiftyLinesBringsBackTheFiftyLineDesktop) {
 
 // ------------------------------------------------------------ real faults
 
-TEST(DiskFaultEndToEnd, AFullDeviceIsErrorNumber61) {
-  TmuxSession t;
-  fs::create_symlink("/dev/full", t.dir() / "QUORBIT.CFG");
-  ASSERT_TRUE(t.start(80, 25));
-  // Nothing of 20 bytes can be read from it: the installation, whose
-  // record the full device refuses.
-  ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
-  t.keys("Y");
-  ASSERT_TRUE(t.waitEnded()) << t.screen();
-  EXPECT_EQ(t.exitStatus(), 0);
-  ExpectTerminalRestored(t);
-  EXPECT_TRUE(t.waitForText("Error Number 61 has occurred. Program Ends.")) << t.lastScreen();
-  EXPECT_TRUE(fs::is_symlink(t.dir() / "QUORBIT.CFG"));
-}
-
-TEST(DiskFaultEndToEnd, AReadOnlyConfigurationIsErrorNumber75AndStaysAsItWas) {
-  TmuxSession t;
-  WriteConfig(t);
-  const std::string config = ReadFile(t.dir() / "QUORBIT.CFG");
-  ASSERT_EQ(::chmod((t.dir() / "QUORBIT.CFG").c_str(), 0444), 0);
-  ASSERT_TRUE(t.start(80, 25));
-  ASSERT_TRUE(t.waitEnded()) << t.screen();
-  EXPECT_EQ(t.exitStatus(), 0);
-  ExpectTerminalRestored(t);
-  EXPECT_TRUE(t.waitForText("Error Number 75 has occurred. Program Ends.")) << t.lastScreen();
-  EXPECT_EQ(ReadFile(t.dir() / "QUORBIT.CFG"), config);
-}
-
 // A small file system of the test's own, mounted where the program starts
-// and made read-only while it runs. Needs the right to mount.
+// and made read-only or filled while it runs. Needs the right to mount.
 class Mount {
  public:
   explicit Mount(const fs::path& at) : at_(at) {
@@ -286,11 +258,71 @@ class Mount {
     Shell("mount -o remount,ro " + Quote(at_.string()), &status);
     return status == 0;
   }
+  // Fills it to the last byte: nothing more can be written.
+  void fill() { Shell("head -c 2M /dev/zero > " + Quote((at_ / "filler").string())); }
 
  private:
   fs::path at_;
   bool mounted_ = false;
 };
+
+TEST(DiskFaultEndToEnd, AFullDiskIsErrorNumber61) {
+  TmuxSession t;
+  Mount disk(t.dir() / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "this test needs the right to mount a tmpfs";
+  disk.fill();
+  ASSERT_TRUE(t.start(80, 25, {}, false, QUORBIT_BINARY, "disk"));
+  ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
+  t.keys("Y");
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  EXPECT_TRUE(t.waitForText("Error Number 61 has occurred. Program Ends.")) << t.lastScreen();
+}
+
+// A FIFO or a device in the configuration's place is no file to use: the
+// start ends at once with error 75 (before, a FIFO held it forever), and it
+// stays as it was.
+TEST(DiskFaultEndToEnd, AFifoOrADeviceNamedQuorbitCfgIsErrorNumber75) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a device");
+    TmuxSession t;
+    const fs::path config = t.dir() / "QUORBIT.CFG";
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(config.c_str(), 0644), 0);
+    } else {
+      fs::create_symlink("/dev/full", config);
+    }
+    ASSERT_TRUE(t.start(80, 25));
+    ASSERT_TRUE(t.waitEnded()) << t.screen();
+    EXPECT_EQ(t.exitStatus(), 0);
+    ExpectTerminalRestored(t);
+    EXPECT_TRUE(t.waitForText("Error Number 75 has occurred. Program Ends.")) << t.lastScreen();
+    EXPECT_EQ(fs::symlink_status(config).type(), fifo ? fs::file_type::fifo : fs::file_type::symlink);
+  }
+}
+
+// A read-only configuration is read as it is; only a save of new colours
+// meets the refusal, error 75, and the file stays as it was.
+TEST(DiskFaultEndToEnd, AReadOnlyConfigurationStartsAndOnlyASaveIsErrorNumber75) {
+  TmuxSession t;
+  WriteConfig(t, 50);
+  const std::string config = ReadFile(t.dir() / "QUORBIT.CFG");
+  ASSERT_EQ(::chmod((t.dir() / "QUORBIT.CFG").c_str(), 0444), 0);
+  ASSERT_TRUE(t.start(80, 50));
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  t.keys("Space");
+  // Read as it is: its 50 lines.
+  ASSERT_TRUE(t.waitFor([](const std::string& s) { return !Has(s, "Quorbit, Version 1.0") && Has(s, "F2 Quit"); }))
+      << t.lastScreen();
+  EXPECT_TRUE(Has(Rows(t.lastScreen())[48], "F2 Quit")) << t.lastScreen();
+  ASSERT_TRUE(ChangeTextColorAndSave(t)) << t.lastScreen();
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  EXPECT_TRUE(t.waitForText("Error Number 75 has occurred. Program Ends.")) << t.lastScreen();
+  EXPECT_EQ(ReadFile(t.dir() / "QUORBIT.CFG"), config);
+}
 
 TEST(DiskFaultEndToEnd, AStartDirectoryThatBecameReadOnlyIsErrorNumber70) {
   TmuxSession t;
@@ -308,11 +340,18 @@ TEST(DiskFaultEndToEnd, AStartDirectoryThatBecameReadOnlyIsErrorNumber70) {
   EXPECT_FALSE(fs::exists(t.dir() / "disk" / "QUORBIT.CFG"));
 }
 
-TEST(DiskFaultEndToEnd, AColorSaveToAFullDeviceIsErrorNumber61) {
+TEST(DiskFaultEndToEnd, AColorSaveToAFullDiskIsErrorNumber61) {
   TmuxSession t;
-  ASSERT_TRUE(StartOnDesktop(t, 25)) << t.lastScreen();
-  fs::remove(t.dir() / "QUORBIT.CFG");
-  fs::create_symlink("/dev/full", t.dir() / "QUORBIT.CFG");
+  Mount disk(t.dir() / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "this test needs the right to mount a tmpfs";
+  std::ofstream(t.dir() / "disk" / "QUORBIT.CFG", std::ios::binary) << ConfigRecord();
+  ASSERT_TRUE(t.start(80, 25, {}, false, QUORBIT_BINARY, "disk"));
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  t.keys("Space");
+  ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
+  // The record must take new room: the disk has none left.
+  fs::remove(t.dir() / "disk" / "QUORBIT.CFG");
+  disk.fill();
   ASSERT_TRUE(ChangeTextColorAndSave(t)) << t.lastScreen();
   ASSERT_TRUE(t.waitEnded()) << t.screen();
   EXPECT_EQ(t.exitStatus(), 0);

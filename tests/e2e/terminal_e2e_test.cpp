@@ -2,7 +2,11 @@
 // in, the screen read back, and the terminal as it was after every way out.
 #include <signal.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "terminal_checks.h"
@@ -109,6 +113,51 @@ TEST(EndToEnd, StoppedJobGivesTheTerminalBack) {
   kill(t.pid(), SIGKILL);
 }
 
+// Ctrl+Z stops the program as in any full-screen program of a terminal; fg
+// brings it back as it was, and it goes on working.
+TEST(EndToEnd, CtrlZSuspendsAndFgTakesUpAgain) {
+  TmuxSession t;
+  WriteConfig(t);
+  t.whenProgramReturns(
+      "echo $? > stopped\n"
+      "while [ ! -e go ]; do sleep 0.05; done\n"
+      "fg > /dev/null");
+  ASSERT_TRUE(t.start(80, 25, {}, true));
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  t.keys("Space");
+  ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
+  // The screen below the clock's row.
+  const auto belowClock = [](const std::string& s) { return s.substr(s.find('\n') + 1); };
+  const std::string desktop = belowClock(t.screen());
+  // Ctrl+C is a key like any other here (the entry fields take it).
+  t.keys("C-c");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(std::filesystem::exists(t.dir() / "stopped")) << t.screen();
+  t.keys("C-z");
+  ASSERT_TRUE(t.waitFor([&](const std::string&) { return std::filesystem::exists(t.dir() / "stopped"); }))
+      << t.lastScreen();
+  EXPECT_EQ(ReadFile(t.dir() / "stopped"), std::to_string(128 + SIGTSTP) + "\n");
+  // Stopped: the shell's terminal, as after any way out.
+  ASSERT_TRUE(t.waitFor([&](const std::string&) { return t.paneFlag("alternate_on") == "0"; }));
+  EXPECT_EQ(t.paneFlag("mouse_any_flag"), "0");
+  EXPECT_EQ(t.paneFlag("cursor_flag"), "1");
+
+  std::ofstream(t.dir() / "go") << "";
+  // The whole screen drawn again, as it was.
+  ASSERT_TRUE(t.waitFor([&](const std::string& s) { return belowClock(s) == desktop; })) << t.lastScreen();
+  EXPECT_EQ(t.paneFlag("alternate_on"), "1");
+  t.keys("M-c");
+  ASSERT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitGone("Calculate base")) << t.lastScreen();
+  t.keys("F2");
+  ASSERT_TRUE(t.waitForText("Would you like to Quit ?")) << t.lastScreen();
+  t.keys("Y");
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+}
+
 // The desktop's white on blue and the menu bar's clock in each colour mode
 // the terminal can have.
 struct ColorCase {
@@ -191,6 +240,38 @@ TEST(EndToEnd, SmallTerminalShowsTheSizeItNeedsThenTheScreenAgain) {
   ASSERT_TRUE(t.waitFor([](const std::string& s) {
     return Has(s, "Quorbit, Version 1.0") && Has(s, "F2 Quit") && !Has(s, "needs a terminal");
   })) << t.lastScreen();
+}
+
+// The notice fits whatever the terminal's size, down to a single cell.
+TEST(EndToEnd, TheSizeNoticeFitsEveryTerminal) {
+  TmuxSession t;
+  WriteConfig(t);
+  ASSERT_TRUE(t.start(80, 25));
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  const struct {
+    int columns, rows;
+    std::string top;  // the rows from the top, joined by newlines
+  } sizes[] = {
+      {79, 24, "Quorbit needs a terminal of 80 x 25 (this one is 79 x 24)"},
+      {50, 24, "Quorbit needs a terminal of 80 x 25 (this one is\n50 x 24)"},
+      {20, 24, "Quorbit needs a\nterminal of 80 x 25\n(this one is\n20 x 24)"},
+      {1, 24, "Q\nu\no\nr\nb\ni\nt\nn\ne\ne\nd\ns\n8\n0\nx\n2\n5"},
+      {79, 1, "Quorbit needs a terminal of 80 x 25 (this one is 79 x 1)"},
+      {50, 1, "Quorbit needs 80 x 25"},
+      {20, 1, "Needs 80 x 25"},
+      {1, 1, "8"},
+  };
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    t.resize(size.columns, size.rows);
+    EXPECT_TRUE(t.waitFor([&](const std::string& s) {
+      std::string shown = s;
+      while (!shown.empty() && (shown.back() == '\n' || shown.back() == ' ')) shown.pop_back();
+      return shown == size.top;
+    })) << t.lastScreen();
+  }
+  t.resize(80, 25);
+  EXPECT_TRUE(t.waitForAll({"Quorbit, Version 1.0", "F2 Quit"})) << t.lastScreen();
 }
 
 }  // namespace

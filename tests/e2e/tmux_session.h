@@ -73,6 +73,15 @@ class TmuxSession {
   // words quoted as they need.
   void setCommand(const std::string& command) { command_ = command; }
 
+  // Before start: lines of tmux configuration for the server ("set -g
+  // alternate-screen off"), and a prompt the script prints after the
+  // program, as a shell would.
+  void configure(const std::string& lines) { config_ = lines; }
+  void promptAfter(const std::string& prompt) { prompt_ = prompt; }
+  // Before start: shell lines the script runs right after the program has
+  // ended or stopped, before its status is recorded ("fg", with job control).
+  void whenProgramReturns(const std::string& lines) { returned_ = lines; }
+
   // Starts the program in a pane of columns x rows; env is put in front of
   // the binary ("TERM=vt100", ...).
   // With jobControl the script runs the program as a job of its own, as an
@@ -87,12 +96,19 @@ class TmuxSession {
                                      << (command_.empty() ? Quote(binary) : command_) << "\n";
     std::ofstream(script) << (jobControl ? "set -m\n" : "") << "cd " << Quote(dir_.string()) << "\n"
                           << "sh start.sh\n"
+                          << returned_ << (returned_.empty() ? "" : "\n")
                           << "echo $? > rc.tmp; mv rc.tmp rc\n"
+                          << (prompt_.empty() ? "" : "printf '%s' " + Quote(prompt_) + "\n")
                           << "stty -a > stty.txt\n"
                           << "echo done > done\n"
                           << "exec sleep 600\n";
+    std::string config = "/dev/null";
+    if (!config_.empty()) {
+      config = (dir_ / "tmux.conf").string();
+      std::ofstream(config) << config_ << "\n";
+    }
     int status = 0;
-    std::string out = Shell(tmux() + " -f /dev/null new-session -d -x " + std::to_string(columns) +
+    std::string out = Shell(tmux() + " -f " + Quote(config) + " new-session -d -x " + std::to_string(columns) +
                                 " -y " + std::to_string(rows) + " " + Quote("sh " + Quote(script)),
                             &status);
     if (status != 0) {
@@ -167,6 +183,7 @@ class TmuxSession {
  private:
   std::string socket_;
   std::filesystem::path dir_;
+  std::string config_, prompt_, returned_;
   std::string command_;
   std::string last_;
 };

@@ -134,6 +134,69 @@ TEST(ToolsEndToEnd, ScanCodesColoursAndMouseSpeedOn25Lines) {
   Quit(t);
 }
 
+// More keys in one write than the PC's keyboard buffer holds (a macro, a
+// pasting terminal without bracketed paste, ssh joining keystrokes): every
+// one of them takes effect.
+TEST(ToolsEndToEnd, ABurstOf200KeysAllTakeEffect) {
+  TmuxSession t;
+  StartOnTheDesktop(t, 25);
+  // The byte coder: each bit toggled 25 times ends set.
+  t.keys("M-c");
+  ASSERT_TRUE(t.waitForText("Byte coder")) << t.lastScreen();
+  t.keys("b");
+  ASSERT_TRUE(t.waitForText("76543210")) << t.lastScreen();
+  std::string toggles;
+  for (int i = 0; i < 25; ++i) toggles += "01234567";
+  t.literal(toggles);
+  ASSERT_TRUE(t.waitForAll({"11111111", "377", "255", "FF"})) << t.lastScreen();
+  // A paste and typed keys in one go: 8 pasted, 192 typed, each bit 25
+  // times again, back to nothing set.
+  t.literal("\x1b[200~01234567\x1b[201~" + toggles.substr(8));
+  ASSERT_TRUE(t.waitForText("00000000")) << t.lastScreen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitGone("76543210")) << t.lastScreen();
+
+  // The calculator: 39 numbers typed and cleared, then a 40th that stays.
+  t.keys("M-c");
+  ASSERT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
+  t.keys("c");
+  ASSERT_TRUE(t.waitForText("DECIMAL")) << t.lastScreen();
+  std::string numbers;
+  for (int i = 0; i < 39; ++i) numbers += "N1234";
+  t.literal(numbers + "N6553");
+  ASSERT_TRUE(t.waitForAll({"1100110011001", "14631", "6553", "1999"})) << t.lastScreen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitGone("DECIMAL")) << t.lastScreen();
+  Quit(t);
+}
+
+// While the terminal is too small for the screen it shows what it needs;
+// keys typed meanwhile do nothing to the screen it cannot show.
+TEST(ToolsEndToEnd, AKeyTypedWhileTheSizeNoticeShowsHasNoEffect) {
+  TmuxSession t;
+  StartOnTheDesktop(t, 25);
+  t.keys("M-c");
+  ASSERT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
+  t.keys("c");
+  ASSERT_TRUE(t.waitForText("DECIMAL")) << t.lastScreen();
+  const std::string calculator = t.screen();
+  t.resize(50, 20);
+  ASSERT_TRUE(t.waitForAll({"Quorbit needs a terminal of 80 x 25 (this one is", "50 x 20)"}))
+      << t.lastScreen();
+  t.literal("3");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.resize(80, 25);
+  ASSERT_TRUE(t.waitGone("needs a terminal")) << t.lastScreen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The calculator as it was: no digit in its fields (the clock's row aside).
+  EXPECT_EQ(t.screen().substr(t.screen().find('\n')), calculator.substr(calculator.find('\n')));
+  t.literal("7");
+  ASSERT_TRUE(t.waitForAll({"111", "7"})) << t.lastScreen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitGone("DECIMAL")) << t.lastScreen();
+  Quit(t);
+}
+
 TEST(ToolsEndToEnd, CalendarAndMouseSpeedOn50Lines) {
   TmuxSession t;
   StartOnTheDesktop(t, 50);

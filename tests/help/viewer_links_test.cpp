@@ -17,6 +17,7 @@ struct NearestCase {
   std::vector<LinkRecord> links;
   int selected, direction, expected;
 };
+void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.name; }
 
 class NearestLinkCases : public ::testing::TestWithParam<NearestCase> {};
 

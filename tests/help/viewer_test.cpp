@@ -140,6 +140,7 @@ struct ScrollBarCase {
   int lines, height;
   bool bar;
 };
+void PrintTo(const ScrollBarCase& c, std::ostream* os) { *os << c.name; }
 
 class ScrollBarRules : public ViewerTest, public ::testing::WithParamInterface<ScrollBarCase> {};
 

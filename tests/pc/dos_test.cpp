@@ -366,14 +366,23 @@ TEST_F(DosTest, DeviceNamesFromTheMountTable) {
   EXPECT_EQ(DeviceNameOf("/dev/null", mount("{dev}", "/", "ext4", "/dev/sda1")), "NULL    ");
 }
 
-TEST_F(DosTest, AFullDeviceIsError61) {
-  const int handle = dos_.open("/dev/full", OpenMode::Write);
-  ASSERT_GE(handle, 5);
-  answers_ = {ErrorAction::Ignore};
-  EXPECT_EQ(dos_.write(handle, "data", 4), 0);
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(errors_[0].number, 61);
-  EXPECT_EQ(errors_[0].deviceErrorCode, -1);
+// Nothing but a regular file is a file here: the open fails at once with
+// error 75, never waiting for the other end of a FIFO, in every mode.
+TEST_F(DosTest, DevicesFifosAndDirectoriesAreNoFiles) {
+  ASSERT_EQ(::mkfifo(path("FIFO").c_str(), 0644), 0);
+  std::filesystem::create_directory(path("DIR"));
+  std::filesystem::create_symlink("/dev/full", path("FULL"));
+  for (const std::string name : {"FIFO", "DIR", "FULL", "/dev/null", "/dev/zero"}) {
+    for (const OpenMode mode : {OpenMode::Read, OpenMode::Write, OpenMode::ReadWrite}) {
+      SCOPED_TRACE(name + " mode " + std::to_string(static_cast<int>(mode)));
+      errors_.clear();
+      answers_ = {ErrorAction::Ignore};
+      EXPECT_EQ(dos_.open(name[0] == '/' ? name : path(name), mode), 0);
+      EXPECT_EQ(numbers(), std::vector<int>{75});
+      EXPECT_EQ(dos_.openFiles(), 0);
+    }
+  }
+  EXPECT_EQ(std::filesystem::status(path("FIFO")).type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(DosTest, RetryRunsTheFailedReadAgain) {

@@ -30,6 +30,7 @@ class FakeSink : public pc::InputSink {
     log += "B" + std::to_string(button) + (down ? "v " : "^ ");
   }
   bool keystrokesPending() const override { return !buffer.empty(); }
+  bool keystrokeRoom() const override { return buffer.size() < capacity; }
   std::uint64_t shiftFlagReads() const override { return reads; }
   std::uint64_t mouseStatusReads() const override { return mouseReads; }
 
@@ -46,6 +47,7 @@ class FakeSink : public pc::InputSink {
 
   std::string log;
   std::deque<Keystroke> buffer;
+  std::size_t capacity = 15;  // as the BIOS buffer
   int flags = 0;
   std::uint64_t reads = 0;
   std::uint64_t mouseReads = 0;
@@ -484,6 +486,94 @@ TEST(KeyDecoderPaste, IsHandedOverOneKeystrokeAtATime) {
   sink.readKey();
   decoder.service(4, sink);
   EXPECT_TRUE(decoder.idle());
+}
+
+// ------------------------------------------------------------ bursts
+
+// Every keystroke of `bytes`, read into the program one at a time at its
+// own pace, with what came between them as the log shows it.
+std::string ReadSlowly(KeyDecoder& decoder, FakeSink& sink, std::int64_t& now, std::string& keys) {
+  for (int i = 0; i < 100000 && !(decoder.idle() && sink.buffer.empty()); ++i) {
+    now += 3;
+    decoder.service(now, sink);
+    sink.readFlags();
+    if (const auto k = sink.readKey()) keys += static_cast<char>(k->character ? k->character : '#');
+  }
+  EXPECT_TRUE(decoder.idle());
+  return sink.log;
+}
+
+TEST(KeyDecoderBurst, KeysBeyondTheBiosBufferWaitForRoomAndNoneIsLost) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  std::string burst;
+  for (int i = 0; i < 200; ++i) burst += static_cast<char>('a' + i % 26);
+  decoder.feed(burst, 0, sink);
+  EXPECT_EQ(sink.buffer.size(), 15u);
+  // Waiting for the program, not for the clock: a wait may sleep.
+  EXPECT_FALSE(decoder.deadline());
+  decoder.service(5000, sink);
+  EXPECT_EQ(sink.buffer.size(), 15u);
+  std::int64_t now = 5000;
+  std::string keys;
+  ReadSlowly(decoder, sink, now, keys);
+  EXPECT_EQ(keys, burst);
+}
+
+TEST(KeyDecoderBurst, AnAltChordWaitsForTheKeysTypedBeforeIt) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("ab\x1bx", 0, sink);
+  // The program looks at the shift flags without taking a key: Alt stays up
+  // while a and b wait, as they were typed before it.
+  for (std::int64_t t = 1; t < 100; ++t) {
+    decoder.service(t, sink);
+    ASSERT_EQ(sink.readFlags(), 0) << t;
+  }
+  std::int64_t now = 100;
+  std::string keys;
+  EXPECT_EQ(ReadSlowly(decoder, sink, now, keys), "K97:30 K98:48 F8 K0:45 F0 ");
+  EXPECT_EQ(keys, "ab#");
+}
+
+TEST(KeyDecoderBurst, APasteAndTypedKeysInOneReadArriveInOrder) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  std::string typed(100, '1'), pasted(100, '2');
+  decoder.feed(typed + "\x1b[200~" + pasted + "\x1b[201~" + typed, 0, sink);
+  std::int64_t now = 0;
+  std::string keys;
+  ReadSlowly(decoder, sink, now, keys);
+  EXPECT_EQ(keys, typed + pasted + typed);
+}
+
+TEST(KeyDecoderBurst, ReadsWhileLittleWaitsAndFinishesAUnitBegun) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  EXPECT_EQ(decoder.readLimit(), KeyDecoder::kReadChunk);
+  decoder.feed(std::string(KeyDecoder::kReadAhead + 15, 'z'), 0, sink);
+  EXPECT_EQ(decoder.readLimit(), 0u) << "the rest stays in the terminal";
+  decoder.feed("\x1b[1;", 1, sink);
+  EXPECT_EQ(decoder.readLimit(), KeyDecoder::kFinishChunk) << "a sequence begun is read to its end";
+}
+
+// The device feeds the rest of a long paste only as the program takes it:
+// the paste goes on meanwhile, however long the program takes.
+TEST(KeyDecoderBurst, APasteLastsWhileItsKeysWaitForTheProgram) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1b[200~" + std::string(300, 'p'), 0, sink);
+  for (std::int64_t t = 0; t <= 2000; t += 100) decoder.service(t, sink);
+  std::int64_t now = 2000;
+  std::string keys;
+  while (!sink.buffer.empty() || !decoder.idle()) {
+    now += 3;
+    decoder.service(now, sink);
+    if (const auto k = sink.readKey()) keys += static_cast<char>(k->character);
+    if (keys.size() == 200) decoder.feed("q\x1b[A\x1b[201~", now, sink);
+    if (now > 100000) break;
+  }
+  EXPECT_EQ(keys, std::string(300, 'p') + "q");
 }
 
 TEST(KeyDecoderMouse, ADragReadInOneGoShowsItsPressThenItsPathThenItsRelease) {

@@ -13,6 +13,12 @@
 #include "term/terminfo.h"
 
 namespace quorbit::term {
+
+// Beside the enum, where the test framework looks for it.
+static void PrintTo(ColorMode mode, std::ostream* os) {
+  *os << (mode == ColorMode::TrueColor ? "TrueColor" : mode == ColorMode::Palette256 ? "Palette256" : "Ansi16");
+}
+
 namespace {
 
 using test::MiniTerminal;
@@ -337,6 +343,45 @@ TEST_F(RendererTest, SmallTerminalShowsNoticeThenTheScreenAgain) {
   renderer.setTerminalSize(80, 25);
   draw();
   expectShown();
+}
+
+// The notice fits any terminal: wrapped to its width, shortened to its
+// height, drawn from the top-left without a line going past the edge.
+TEST(SizeNotice, FitsEveryWidthAndHeight) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    int columns, rows;
+    Lines want;
+  } cases[] = {
+      {79, 24, {"Quorbit needs a terminal of 80 x 25 (this one is 79 x 24)"}},
+      {50, 24, {"Quorbit needs a terminal of 80 x 25 (this one is", "50 x 24)"}},
+      {20, 24, {"Quorbit needs a", "terminal of 80 x 25", "(this one is", "20 x 24)"}},
+      {1, 24, {"Q", "u", "o", "r", "b", "i", "t", "n", "e", "e", "d", "s", "8", "0", "x", "2", "5"}},
+      {79, 1, {"Quorbit needs a terminal of 80 x 25 (this one is 79 x 1)"}},
+      {50, 1, {"Quorbit needs 80 x 25"}},
+      {20, 1, {"Needs 80 x 25"}},
+      {1, 1, {"8"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    EXPECT_EQ(NoticeLines(25, c.columns, c.rows), c.want);
+
+    Renderer renderer(ColorMode::Ansi16);
+    renderer.setTerminalSize(c.columns, c.rows);
+    std::array<std::uint16_t, pc::kPageCells> cells{};
+    Frame frame;
+    frame.cells = cells.data();
+    std::string out;
+    renderer.render(frame, out);
+    EXPECT_TRUE(renderer.showingNotice());
+    MiniTerminal term(c.columns, c.rows, ColorMode::Ansi16);
+    term.feed(out);
+    for (int r = 0; r < c.rows; ++r) {
+      std::string want = r < static_cast<int>(c.want.size()) ? c.want[static_cast<std::size_t>(r)] : "";
+      want.resize(static_cast<std::size_t>(c.columns), ' ');
+      EXPECT_EQ(term.textOfRow(r), want) << "row " << r;
+    }
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -140,7 +141,7 @@ TEST(TerminalDevice, KittyKeyboardIsPushedWhenAnsweredAndPoppedWithLateReportsDr
   t.answer("\x1b[121;1:3u");
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   t.answer("\x1b[?62;22c");
-  std::size_t left = t.readUntil("\x1b[?1049l", drain);
+  std::size_t left = t.readUntil("\x1b[?1049l", pop);
   ASSERT_NE(left, std::string::npos) << t.output();
   EXPECT_EQ(t.exitCode(), 0) << "input left behind for the shell";
   const std::string& out = t.output();
@@ -161,7 +162,7 @@ TEST(TerminalDevice, TerminalWithoutKittyGetsNoKeyboardFlags) {
   std::size_t drain = t.readUntil("\x1b[c", query + 6);
   ASSERT_NE(drain, std::string::npos) << t.output();
   t.answer("\x1b[?62;22c");
-  ASSERT_NE(t.readUntil("\x1b[?1049l", drain), std::string::npos) << t.output();
+  ASSERT_NE(t.readUntil("\x1b[?1049l", query + 6), std::string::npos) << t.output();
   EXPECT_EQ(t.exitCode(), 0);
   EXPECT_EQ(t.output().find("\x1b[>10u"), std::string::npos);
   EXPECT_EQ(t.output().find("\x1b[<u"), std::string::npos);
@@ -238,6 +239,73 @@ TEST(TerminalDevice, LargeEnoughTerminalIsNeverAskedToResize) {
   ASSERT_NE(t.readUntil("XXXX"), std::string::npos) << t.output();
   EXPECT_EQ(t.exitCode(), 0);
   EXPECT_EQ(t.output().find("\x1b[8;"), std::string::npos) << t.output();
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The program's side: shows its screen, then takes keystrokes as the BIOS
+// gives them until `last` comes (10 s at most); what it took goes to the
+// file `into`. The exit code is 0 when `last` came.
+int TakeKeysUntil(char last, const std::string& into) {
+  try {
+    Terminal terminal;
+    TerminalDevice device(terminal);
+    pc::Pc machine(device);
+    device.start();
+    device.present(machine.video, machine.mouse);
+    std::string keys;
+    const std::int64_t end = device.monotonicMs() + 10000;
+    while (device.monotonicMs() < end) {
+      const std::string key = machine.keyboard.read();
+      if (key.empty()) continue;
+      keys += key;
+      if (key[0] == last) break;
+    }
+    std::ofstream(into) << keys;
+    device.end(machine.video);
+    return !keys.empty() && keys.back() == last ? 0 : 1;
+  } catch (...) {
+    return 2;
+  }
+}
+
+// More keys in one read than the BIOS buffer holds, a paste among them: the
+// program gets every one, in order, as it takes them.
+TEST(TerminalDevice, AKeyBurstAndAPasteInOneWriteAllReachTheProgram) {
+  const std::string file = ::testing::TempDir() + "quorbit-burst-" + std::to_string(getpid());
+  PlayedTerminal t([&] { return TakeKeysUntil('!', file); });
+  ASSERT_TRUE(t.started());
+  t.autoAnswer = true;
+  ASSERT_NE(t.readUntil("\x1b[?1049h"), std::string::npos) << t.output();
+  std::string typed, pasted;
+  for (int i = 0; i < 200; ++i) typed += static_cast<char>('a' + i % 26);
+  for (int i = 0; i < 100; ++i) pasted += static_cast<char>('0' + i % 10);
+  t.answer(typed + "\x1b[200~" + pasted + "\x1b[201~" + typed + "!");
+  EXPECT_EQ(t.exitCode(), 0) << t.output();
+  EXPECT_EQ(ReadText(file), typed + pasted + typed + "!");
+  std::remove(file.c_str());
+}
+
+// While the terminal is too small the program's screen cannot be seen: keys
+// typed then are gone once it has grown.
+TEST(TerminalDevice, KeysTypedWhileTheNoticeShowsHaveNoEffect) {
+  const std::string file = ::testing::TempDir() + "quorbit-unseen-" + std::to_string(getpid());
+  PlayedTerminal t([&] { return TakeKeysUntil('!', file); }, 80, 24);
+  ASSERT_TRUE(t.started());
+  t.autoAnswer = true;
+  const std::size_t notice = t.readUntil("needs a terminal");
+  ASSERT_NE(notice, std::string::npos) << t.output();
+  t.answer("3\x1b[<0;5;5M\x1b[<0;5;5mq");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  t.resize(80, 25);
+  ASSERT_NE(t.readUntil("\x1b[2J", notice + 1), std::string::npos) << t.output();
+  t.answer("x!");
+  EXPECT_EQ(t.exitCode(), 0) << t.output();
+  EXPECT_EQ(ReadText(file), "x!");
+  std::remove(file.c_str());
 }
 
 // Runs the device on a screen the program drew and showed, then cleared to
@@ -346,6 +414,7 @@ TEST(TerminalDevice, AnEndWhileHandedOverWritesTheMessageBelow) {
       device.start();
       device.present(machine.video, machine.mouse);
       device.runCommand("true");
+      machine.video.beginLastWords();  // as the error report does
       const std::string message = "Error Number  5 has occurred. Program Ends.";
       for (std::size_t i = 0; i < message.size(); ++i)
         machine.video.setCell(0, static_cast<int>(i), 23, pc::MakeCell(static_cast<std::uint8_t>(message[i]), 0x14));
@@ -466,32 +535,39 @@ TEST_F(DosScreenTest, ASmallTerminalGetsWhatFitsWithoutWrapping) {
   EXPECT_EQ(term.column(), 19);
 }
 
-// The rows that stay readable after the end.
+// The rows that stay readable after the end: the program's last words.
 class EndMessageTest : public ::testing::Test {
  protected:
-  EndMessageTest() : presented(pc::kPageCells) { fill(' ', 0x07); }
+  EndMessageTest() { fill(' ', 0x07); }
+  // Nothing is left before the last words first begin.
+  void SetUp() override {
+    print(3, 0, "drawn");
+    ASSERT_EQ(message(), "");
+  }
   void fill(char ch, std::uint8_t attr) {
     for (int r = 0; r < 25; ++r)
       for (int c = 0; c < 80; ++c) video.setCell(0, c, r, pc::MakeCell(static_cast<std::uint8_t>(ch), attr));
+  }
+  // The screen cleared as the console clears it: the last words begin.
+  void clear() {
+    fill(' ', 0x07);
+    video.beginLastWords();
   }
   void print(int row, int column, const std::string& text, std::uint8_t attr = 0x07) {
     for (std::size_t i = 0; i < text.size(); ++i)
       video.setCell(0, column + static_cast<int>(i), row, pc::MakeCell(static_cast<std::uint8_t>(text[i]), attr));
   }
-  void presentNow() { std::copy(video.page(0), video.page(0) + pc::kPageCells, presented.begin()); }
-  std::string message() { return EndMessage(video, presented, 25); }
+  std::string message() { return EndMessage(video); }
 
   pc::Video video;
-  std::vector<std::uint16_t> presented;
 };
 
-TEST_F(EndMessageTest, RefusalLinesDrawnAfterTheLastFrame) {
+TEST_F(EndMessageTest, RefusalLinesPrintedOnTheClearedScreen) {
   // The installation frame was on the screen; then the screen was cleared
   // and the three lines printed.
   fill('\xB0', 0x17);
   print(11, 30, "Install Quorbit?", 0x71);
-  presentNow();
-  fill(' ', 0x07);
+  clear();
   print(9, 31, "Leaving Install,");
   print(10, 31, "returning to DOS,");
   print(11, 31, "Quorbit IS NOT INSTALLED!");
@@ -503,7 +579,9 @@ TEST_F(EndMessageTest, RefusalLinesDrawnAfterTheLastFrame) {
 TEST_F(EndMessageTest, FatalErrorRowsWithoutTheScreenAboveThem) {
   fill('\xB0', 0x17);
   print(0, 0, " General  Convert  Settings", 0x17);
-  presentNow();
+  // Half-drawn panels of a dialog that never was shown: not the report's.
+  print(10, 23, "Default Values", 0x14);
+  video.beginLastWords();  // as the report does before its message
   print(23, 0, std::string(80, ' '), 0x14);
   print(23, 0, "Error Number 61 has occurred. Program Ends.", 0x14);
   print(24, 0, std::string(80, ' '), 0x71);
@@ -512,11 +590,40 @@ TEST_F(EndMessageTest, FatalErrorRowsWithoutTheScreenAboveThem) {
 
 TEST_F(EndMessageTest, QuitLeavesNothingAndGlyphsAreUnicode) {
   fill('\xB0', 0x17);
-  presentNow();
-  fill(' ', 0x07);
+  clear();
   EXPECT_EQ(message(), "");
   print(4, 4, "\xC9\xCD\xBB \x01");
   EXPECT_EQ(message(), "    \u2554\u2550\u2557 \u263A\r\n");
+}
+
+TEST_F(EndMessageTest, RowsBetweenTheLastWordsKeepTheirPlaceAsEmptyLines) {
+  print(2, 0, "before the clear");
+  video.beginLastWords();
+  print(1, 0, "one");
+  print(3, 0, "three");
+  EXPECT_EQ(message(), "one\r\n\r\nthree\r\n");
+}
+
+TEST_F(EndMessageTest, ThePromptGoesBelowTheLastRowThatShowsAnything) {
+  const struct {
+    const char* name;
+    int row;  // 0-based row printed on, -1 none
+    int terminalRows;
+    std::string want;
+  } cases[] = {
+      {"a cleared screen", -1, 25, "\x1b[0m\x1b[1H\x1b[J"},
+      {"the refusal's last line", 11, 25, "\x1b[0m\x1b[13H\x1b[J"},
+      {"the fatal message above a blank row", 23, 25, "\x1b[0m\x1b[25H\x1b[J"},
+      {"the last row: the screen scrolls", 24, 25, "\x1b[0m\x1b[25H\r\n"},
+      {"a taller terminal", 24, 30, "\x1b[0m\x1b[26H\x1b[J"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear();
+    print(24, 0, std::string(80, ' '), 0x17);  // blanks in any colour show nothing
+    if (c.row >= 0) print(c.row, 5, "text");
+    EXPECT_EQ(PromptBelow(video, c.terminalRows), c.want);
+  }
 }
 
 }  // namespace

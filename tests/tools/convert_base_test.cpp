@@ -16,8 +16,19 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
-  *os << '"' << (c.input.size() > 40 ? c.input.substr(0, 40) + "..." : c.input) << "\" " << c.from
-      << "->" << c.to;
+  // Bytes outside printable ASCII as \xNN, so a name never carries raw bytes.
+  const std::string shown = c.input.size() > 40 ? c.input.substr(0, 40) + "..." : c.input;
+  *os << '"';
+  for (const char ch : shown) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x20 && byte < 0x7F) {
+      *os << ch;
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      *os << "\\x" << kHex[byte >> 4] << kHex[byte & 15];
+    }
+  }
+  *os << "\" " << c.from << "->" << c.to;
 }
 
 class ConvertBaseTable : public ::testing::TestWithParam<Case> {};

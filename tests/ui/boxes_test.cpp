@@ -352,6 +352,7 @@ struct EditCase {
   std::string endKey;  // lastKey when editing ended
   int endScan;
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class EditFieldTest : public BoxesTest, public ::testing::WithParamInterface<EditCase> {};
 

@@ -184,6 +184,7 @@ struct ShadowCase {
   int column, row, innerWidth, innerHeight;
   bool rightShadow, bottomShadow;
 };
+void PrintTo(const ShadowCase& c, std::ostream* os) { *os << c.name; }
 
 class ShadowTest : public ScreenTest, public ::testing::WithParamInterface<ShadowCase> {};
 
