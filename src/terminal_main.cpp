@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "app/context.h"
 #include "core/program.h"
@@ -23,8 +24,13 @@ void SayWhyNoColours() {
   if (term == nullptr || *term == '\0') {
     std::fprintf(stderr, "quorbit: no colours without TERM; set it, for example TERM=xterm-256color\n");
   } else {
+    // Shown as printable ASCII only: a control character in the variable
+    // must not reach the terminal as a command.
+    std::string shown;
+    for (const char* c = term; *c != '\0' && shown.size() < 64; ++c)
+      shown += (*c >= 0x20 && *c < 0x7F) ? *c : '?';
     std::fprintf(stderr, "quorbit: no colours with TERM=%s; set it, for example TERM=xterm-256color\n",
-                 term);
+                 shown.c_str());
   }
 }
 

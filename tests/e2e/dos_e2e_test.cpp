@@ -359,6 +359,27 @@ TEST(DiskFaultEndToEnd, AColorSaveToAFullDiskIsErrorNumber61) {
   EXPECT_TRUE(t.waitForText("Error Number 61 has occurred. Program Ends.")) << t.lastScreen();
 }
 
+// The same full disk where the tests may not mount: the test build's disk
+// reports ENOSPC, as the host does, while its marker says "full".
+TEST(DiskFaultEndToEnd, AColorSaveToAFullDiskOfTheTestBuildIsErrorNumber61) {
+  TmuxSession t;
+  WriteConfig(t);
+  const fs::path marker = t.dir() / "disk-fails";
+  ASSERT_TRUE(t.start(80, 25, "QUORBIT_FAULT_MARKER=" + Quote(marker.string()), false,
+                      QUORBIT_FAULTY_BINARY));
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  t.keys("Space");
+  ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
+  // Whole at once: the program must never see the marker without its word.
+  std::ofstream(t.dir() / "marker.tmp") << "full";
+  fs::rename(t.dir() / "marker.tmp", marker);
+  ASSERT_TRUE(ChangeTextColorAndSave(t)) << t.lastScreen();
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+  EXPECT_TRUE(t.waitForText("Error Number 61 has occurred. Program Ends.")) << t.lastScreen();
+}
+
 // The disk of the test build fails while the marker file exists: a colour
 // change meets it when it is saved.
 class FaultyDisk : public ::testing::Test {

@@ -219,15 +219,39 @@ TEST(EndToEnd, FatalErrorMessageStaysReadable) {
   EXPECT_TRUE(t.waitForText("Error Number  5 has occurred. Program Ends.")) << t.lastScreen();
 }
 
-TEST(EndToEnd, MonochromeTerminalIsRefusedReadably) {
+// A terminal without colours: the refusal on the screen, then, with the
+// terminal given back, one line on standard error of what to do.
+struct MonochromeCase {
+  const char* name;
+  std::string env;
+  std::string advice;
+};
+void PrintTo(const MonochromeCase& c, std::ostream* os) { *os << c.name; }
+
+class Monochrome : public ::testing::TestWithParam<MonochromeCase> {};
+
+TEST_P(Monochrome, TerminalIsRefusedReadablyWithAdviceOnStandardError) {
   TmuxSession t;
-  ASSERT_TRUE(t.start(80, 25, "TERM=vt100"));
+  ASSERT_TRUE(t.start(80, 25, GetParam().env));
   ASSERT_TRUE(t.waitEnded()) << t.screen();
   EXPECT_EQ(t.exitStatus(), 0);
   ExpectTerminalRestored(t);
-  EXPECT_TRUE(t.waitForText("Sorry, Hercules and/or monochrome video not supported, Program ends"))
+  EXPECT_TRUE(t.waitForAll({"Sorry, Hercules and/or monochrome video not supported, Program ends",
+                            GetParam().advice}))
       << t.screen();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, Monochrome,
+    ::testing::Values(
+        MonochromeCase{"Vt100", "TERM=vt100",
+                       "quorbit: no colours with TERM=vt100; set it, for example TERM=xterm-256color"},
+        MonochromeCase{"NoTerm", "-u TERM",
+                       "quorbit: no colours without TERM; set it, for example TERM=xterm-256color"},
+        // A control character in TERM is shown, not sent to the terminal.
+        MonochromeCase{"ControlCharacter", Quote("TERM=vt\x1b[7m100"),
+                       "quorbit: no colours with TERM=vt?[7m100; set it"}),
+    [](const ::testing::TestParamInfo<MonochromeCase>& c) { return std::string(c.param.name); });
 
 TEST(EndToEnd, SmallTerminalShowsTheSizeItNeedsThenTheScreenAgain) {
   TmuxSession t;

@@ -1,12 +1,15 @@
 // The program as the end-to-end tests of disk faults run it: a test build,
 // never installed, whose disk fails while a marker file exists. While the
 // file named by QUORBIT_FAULT_MARKER is there, every file operation meets a
-// write fault (DOS critical-error code 10), as on a disk that has gone bad;
+// write fault (DOS critical-error code 10), as on a disk that has gone bad,
+// or, when the file says "full", finds the disk full (ENOSPC);
 // once the test removes it, the disk works again. The shipped program has
 // no such hook.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "pc/device.h"
@@ -53,10 +56,21 @@ class FaultyDisk : public quorbit::DeviceFront, public quorbit::pc::Device {
     const bool failing = ::stat(marker_.c_str(), &st) == 0;
     if (failing == failing_) return;
     failing_ = failing;
-    if (failing)
-      machine_->dos.injectFault({.deviceErrorCode = 10, .persistent = true});
-    else
+    if (!failing) {
       machine_->dos.clearFault();
+    } else if (MarkerSays("full")) {
+      // A disk without room: what the host says when a write finds none.
+      machine_->dos.injectFault({.errnoValue = ENOSPC, .persistent = true});
+    } else {
+      machine_->dos.injectFault({.deviceErrorCode = 10, .persistent = true});
+    }
+  }
+
+  bool MarkerSays(const std::string& word) const {
+    std::ifstream in(marker_);
+    std::string first;
+    in >> first;
+    return first == word;
   }
 
   std::string marker_;
