@@ -54,7 +54,7 @@ void AppendCsiCount(std::string& out, int n, char final) {
   out += final;
 }
 
-void AppendColorPart(std::string& out, int color, bool background, ColorMode mode) {
+void FormatColorPart(std::string& out, int color, bool background, ColorMode mode) {
   if (mode == ColorMode::Palette256) {
     out += background ? "48;5;" : "38;5;";
     AppendNumber(out, PcTo256()[color & 15]);
@@ -72,6 +72,24 @@ void AppendColorPart(std::string& out, int color, bool background, ColorMode mod
   }
   int base = (color & 8) ? (background ? 100 : 90) : (background ? 40 : 30);
   AppendNumber(out, base + kAnsiOrder[color & 7]);
+}
+
+// The SGR parameters of every PC colour, as foreground and as background,
+// in every mode, formatted once: a repaint copies them instead of turning
+// numbers into text for each colour change.
+struct ColorParts {
+  ColorParts() {
+    for (ColorMode mode : {ColorMode::Ansi16, ColorMode::Palette256, ColorMode::TrueColor})
+      for (int background = 0; background < 2; ++background)
+        for (int color = 0; color < 16; ++color)
+          FormatColorPart(text[static_cast<int>(mode)][background][color], color, background != 0, mode);
+  }
+  std::array<std::array<std::array<std::string, 16>, 2>, 3> text;
+};
+
+const std::string& ColorPart(int color, bool background, ColorMode mode) {
+  static const ColorParts parts;
+  return parts.text[static_cast<int>(mode)][background ? 1 : 0][color & 15];
 }
 
 }  // namespace
@@ -119,9 +137,9 @@ void AppendColor(std::string& out, int foreground, int background, bool setForeg
                   bool setBackground, ColorMode mode) {
   if (!setForeground && !setBackground) return;
   out += "\x1b[";
-  if (setForeground) AppendColorPart(out, foreground, false, mode);
+  if (setForeground) out += ColorPart(foreground, false, mode);
   if (setForeground && setBackground) out += ';';
-  if (setBackground) AppendColorPart(out, background, true, mode);
+  if (setBackground) out += ColorPart(background, true, mode);
   out += 'm';
 }
 
@@ -274,6 +292,7 @@ void Renderer::moveTo(int row, int column, std::string& out) {
 
 void Renderer::setColor(std::uint8_t attribute, std::string& out) {
   int fg = attribute & 15, bg = attribute >> 4;
+  if (fg == foreground_ && bg == background_) return;  // most cells: the colours of the one before
   AppendColor(out, fg, bg, fg != foreground_, bg != background_, mode_);
   foreground_ = fg;
   background_ = bg;
@@ -281,7 +300,7 @@ void Renderer::setColor(std::uint8_t attribute, std::string& out) {
 
 void Renderer::putCell(int row, int column, std::uint16_t cell, std::string& out) {
   setColor(pc::CellAttr(cell), out);
-  out += Cp437Utf8(pc::CellChar(cell));
+  out += glyphs_[pc::CellChar(cell)];
   shown_[row * pc::kColumns + column] = cell;
   if (column + 1 >= pc::kColumns) {
     // At the right edge the terminal may hold the cursor in its last column

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/video.h"
+#include "term/cp437.h"
 
 namespace quorbit::term {
 
@@ -89,6 +90,7 @@ class Renderer {
   std::string candidateMove(int row, int column) const;
 
   ColorMode mode_;
+  const Utf8Glyphs& glyphs_ = Cp437Glyphs();
   int termColumns_ = 80, termRows_ = 25;
   bool notice_ = false;
   bool valid_ = false;  // shown_ holds what the terminal shows
