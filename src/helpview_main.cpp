@@ -1,6 +1,8 @@
 // quorbit-help: the stand-alone help viewer in a terminal. Its own file
 // carries the help document behind the program; a viewer that carries none
 // shows the document named on its command line.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -43,6 +45,15 @@ int main(int argc, char** argv) {
       return kWrongUsage;
     case helpview::CommandLine::Run:
       break;
+  }
+
+  // As the program: the screen goes to standard output's terminal and the
+  // keys come from it, never into or out of a file.
+  const bool in = isatty(STDIN_FILENO) != 0, out = isatty(STDOUT_FILENO) != 0;
+  if (!in || !out) {
+    const char* which = !in && !out ? "input and output are" : !in ? "input is" : "output is";
+    std::fprintf(stderr, "quorbit-help: standard %s not a terminal; start it in a terminal\n", which);
+    return kFailed;
   }
 
   std::unique_ptr<quorbit::term::Terminal> terminal;

@@ -34,7 +34,8 @@ struct Outcome {
 
 // Runs the program with args on a fresh pseudo-terminal, its standard input
 // and output that terminal or redirected, standard error the terminal.
-Outcome RunOnTerminal(const std::vector<std::string>& args, Stream in, Stream out) {
+Outcome RunOnTerminal(const std::vector<std::string>& args, Stream in, Stream out,
+                      const char* binary = QUORBIT_BINARY) {
   Outcome run;
   char pattern[] = "/tmp/quorbit-options-XXXXXX";
   const int outFile = mkstemp(pattern);
@@ -48,11 +49,11 @@ Outcome RunOnTerminal(const std::vector<std::string>& args, Stream in, Stream ou
     if (in == Stream::DevNull) dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
     if (out == Stream::DevNull) dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
     if (out == Stream::File) dup2(outFile, STDOUT_FILENO);
-    std::vector<char*> argv{const_cast<char*>(QUORBIT_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(binary)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     setenv("TERM", "xterm-256color", 1);
-    execv(QUORBIT_BINARY, argv.data());
+    execv(binary, argv.data());
     _exit(127);
   }
   if (pid < 0) {
@@ -165,6 +166,7 @@ struct NotATerminalCase {
   const char* name;
   Stream in, out;
   const char* message;
+  const char* binary = QUORBIT_BINARY;
 };
 void PrintTo(const NotATerminalCase& c, std::ostream* os) { *os << c.name; }
 
@@ -172,7 +174,7 @@ class NotATerminal : public ::testing::TestWithParam<NotATerminalCase> {};
 
 TEST_P(NotATerminal, SaysSoInOneLineAndLeavesTheTerminalAlone) {
   const NotATerminalCase& c = GetParam();
-  const Outcome run = RunOnTerminal({}, c.in, c.out);
+  const Outcome run = RunOnTerminal({}, c.in, c.out, c.binary);
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.status, -1) << "the program did not end: " << run.terminal;
   EXPECT_NE(run.terminal.find(c.message), std::string::npos) << run.terminal;
@@ -191,7 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
         NotATerminalCase{"OutputIntoAFile", Stream::Terminal, Stream::File,
                          "quorbit: standard output is not a terminal"},
         NotATerminalCase{"Neither", Stream::DevNull, Stream::DevNull,
-                         "quorbit: standard input and output are not a terminal"}),
+                         "quorbit: standard input and output are not a terminal"},
+        // The stand-alone help viewer alike.
+        NotATerminalCase{"HelpViewerInputFromDevNull", Stream::DevNull, Stream::Terminal,
+                         "quorbit-help: standard input is not a terminal", QUORBIT_HELP_VIEWER},
+        NotATerminalCase{"HelpViewerOutputIntoAFile", Stream::Terminal, Stream::File,
+                         "quorbit-help: standard output is not a terminal", QUORBIT_HELP_VIEWER}),
     [](const ::testing::TestParamInfo<NotATerminalCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
