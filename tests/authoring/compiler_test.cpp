@@ -1,8 +1,8 @@
 #include "authoring/compiler.h"
+#include "support/hex.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,14 +12,7 @@ namespace {
 using namespace std::string_literals;
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  std::string out;
-  char buffer[8];
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::snprintf(buffer, sizeof buffer, "%02X", bytes[i]);
-    out += buffer;
-    out += (i % 16 == 15) ? '\n' : ' ';
-  }
-  return out;
+  return test::HexBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), true);
 }
 
 CompileResult Compile(const std::string& text, bool selfDisplaying = false) {

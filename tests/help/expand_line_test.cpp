@@ -2,26 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "pc/video.h"
+#include "support/hex.h"
 
 namespace quorbit {
 namespace {
 
 using namespace std::string_literals;
 
-std::string Hex(const std::string& bytes) {
-  std::string out;
-  char buffer[4];
-  for (unsigned char c : bytes) {
-    std::snprintf(buffer, sizeof buffer, "%02X ", c);
-    out += buffer;
-  }
-  return out;
-}
+std::string Hex(const std::string& bytes) { return test::HexBytes(bytes); }
 
 struct ExpandCase {
   const char* name;
