@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   p.read(1000, 100);
   std::vector<double> keyMs, keyBytes;
   std::string sample;
+  const double keyCpu0 = p.cpuNs();
   for (int i = 0; i < 200; ++i) {
     std::size_t at = p.output.size();
     double sent = NowMs();
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     keyBytes.push_back(static_cast<double>(p.output.size() - at));
     if (i == 100) sample = p.output.substr(at);
   }
+  const double keyCpuUs = (p.cpuNs() - keyCpu0) / 1e3 / 200;
 
   // A lone Esc closes the menu; time to the first byte of that.
   std::vector<double> escMs;
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
   p.read(1000, 100);
   std::vector<double> dialogMs, dialogBytes;
   std::string dialogSample;
+  const double dialogCpu0 = p.cpuNs();
   for (int i = 0; i < 200; ++i) {
     std::size_t at = p.output.size();
     double sent = NowMs();
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
     dialogBytes.push_back(static_cast<double>(p.output.size() - at));
     if (i == 101) dialogSample = p.output.substr(at);
   }
+  const double dialogCpuUs = (p.cpuNs() - dialogCpu0) / 1e3 / 200;
   p.write("\x1b");
   p.read(1000, 100);
 
@@ -107,10 +111,12 @@ int main(int argc, char** argv) {
               idleBytes);
   std::printf("menu Down key: median %.3f ms to the first byte, median %.0f bytes (%zu samples)\n",
               Median(keyMs), Median(keyBytes), keyMs.size());
+  std::printf("  program CPU per key: %.1f us\n", keyCpuUs);
   std::printf("  one of them: %s\n", bench::Shown(sample).c_str());
   std::printf("lone Esc: median %.1f ms to its effect (%zu samples)\n", Median(escMs), escMs.size());
   std::printf("byte coder 7 key: median %.3f ms to the first byte, median %.0f bytes (%zu samples)\n",
               Median(dialogMs), Median(dialogBytes), dialogMs.size());
+  std::printf("  program CPU per key: %.1f us\n", dialogCpuUs);
   std::printf("  one of them: %s\n", bench::Shown(dialogSample).c_str());
   std::printf("peak resident memory (VmHWM):%s\n", hwm.c_str());
   std::printf("exit: %s\n", ending.c_str());
