@@ -339,6 +339,12 @@ void Renderer::render(const Frame& frame, std::string& out) {
                      frame.mouseColumn >= 0 && frame.mouseColumn < pc::kColumns;
   const int mouseIndex = mouse ? frame.mouseRow * pc::kColumns + frame.mouseColumn : -1;
   for (int r = 0; r < rows; ++r) {
+    // Most updates change a row or two: a row as it was shown, without the
+    // mouse cursor in it, is passed over whole.
+    const std::uint16_t* row = frame.cells + r * pc::kColumns;
+    if (!full && (!mouse || frame.mouseRow != r) &&
+        std::memcmp(row, shown_.data() + r * pc::kColumns, pc::kColumns * sizeof *row) == 0)
+      continue;
     for (int c = 0; c < pc::kColumns; ++c) {
       const int i = r * pc::kColumns + c;
       std::uint16_t cell = frame.cells[i];
