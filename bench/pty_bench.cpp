@@ -6,6 +6,7 @@
 //
 // bench_terminal [binary]   (default: the binary this tree builds)
 // BENCH_TERM=xterm, BENCH_COLORTERM=truecolor: another terminal, another colour mode.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,20 +18,41 @@ using bench::Median;
 using bench::NowMs;
 using bench::Program;
 
+namespace {
+
+// Start-up to the first complete screen: the banner over the desktop, and
+// then nothing more for 200 ms. Returns -1 when the banner never came.
+double StartupMs(Program& p, const std::string& binary, const std::string& dir) {
+  const double t0 = NowMs();
+  if (!p.start(binary, dir, 80, 25)) return -1;
+  while (p.output.find("Version 1.0") == std::string::npos && NowMs() - t0 < 5000) p.read(50);
+  if (p.output.find("Version 1.0") == std::string::npos) return -1;
+  p.read(1000, 200);
+  return p.lastByteMs - t0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::string binary = argc > 1 ? argv[1] : QUORBIT_BINARY;
   char pattern[] = "/tmp/quorbit-bench-XXXXXX";
   const std::string dir = mkdtemp(pattern);
   bench::WriteConfig(dir, 25);
 
-  Program p;
-  const double t0 = NowMs();
-  if (!p.start(binary, dir, 80, 25)) return 1;
+  // Start-up, over a number of starts: one start is at the mercy of the
+  // scheduler.
+  std::vector<double> startups;
+  for (int i = 0; i < 20; ++i) {
+    Program once;
+    const double ms = StartupMs(once, binary, dir);
+    if (ms >= 0) startups.push_back(ms);
+    once.quit();
+  }
 
-  // Start-up: the banner over the desktop, and then nothing more for 200 ms.
-  while (p.output.find("Version 1.0") == std::string::npos && NowMs() - t0 < 5000) p.read(50);
-  p.read(1000, 200);
-  const double startup = p.lastByteMs - t0;
+  Program p;
+  const double startup = StartupMs(p, binary, dir);
+  if (startup < 0) return 1;
+  startups.push_back(startup);
   const std::size_t startupBytes = p.output.size();
 
   // Dismiss the banner; settle.
@@ -106,7 +128,9 @@ int main(int argc, char** argv) {
 
   const std::string ending = p.quit();
 
-  std::printf("start-up to first complete screen: %.1f ms (%zu bytes)\n", startup, startupBytes);
+  std::printf("start-up to first complete screen: median %.1f ms, least %.1f ms (%zu starts, %zu bytes)\n",
+              Median(startups), *std::min_element(startups.begin(), startups.end()), startups.size(),
+              startupBytes);
   std::printf("idle over %.1f s: CPU %.3f %% of a core, %.1f bytes per second\n", idleSeconds, idleCpu,
               idleBytes);
   std::printf("menu Down key: median %.3f ms to the first byte, median %.0f bytes (%zu samples)\n",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -109,9 +110,20 @@ std::uint32_t Palette256Rgb(int index) {
 }
 
 int Nearest256(std::uint32_t rgb) {
+  // The squared distance is a sum over the channels, so the nearest entry of
+  // the cube takes each channel's nearest level (the lower on a tie, which
+  // is also the lower entry). The cube comes before the greys, so a grey
+  // wins only when it is nearer still.
   int best = 16;
-  long bestDistance = Distance(rgb, Palette256Rgb(16));
-  for (int i = 17; i < 256; ++i) {
+  for (int shift : {16, 8, 0}) {
+    const int value = static_cast<int>((rgb >> shift) & 0xFF);
+    int level = 0;
+    for (int l = 1; l < 6; ++l)
+      if (std::abs(kCubeLevel[l] - value) < std::abs(kCubeLevel[level] - value)) level = l;
+    best += level * (shift == 16 ? 36 : shift == 8 ? 6 : 1);
+  }
+  long bestDistance = Distance(rgb, Palette256Rgb(best));
+  for (int i = 232; i < 256; ++i) {
     const long d = Distance(rgb, Palette256Rgb(i));
     if (d < bestDistance) {
       best = i;

@@ -126,13 +126,14 @@ class TerminalDevice::Early : public pc::InputSink {
   std::vector<EarlyEvent>& events_;
 };
 
-TerminalDevice::TerminalDevice(Terminal& terminal)
+TerminalDevice::TerminalDevice(Terminal& terminal) : TerminalDevice(terminal, ReadTerminfo(terminal.fd())) {}
+
+TerminalDevice::TerminalDevice(Terminal& terminal, TerminfoFacts facts)
     : terminal_(terminal),
-      decoder_(KeyTable::FromTerminfo()),
-      terminfoColors_(TerminfoColors(terminal.fd())),
-      renderer_(ChooseColorMode(terminfoColors_, std::getenv("TERM"), std::getenv("COLORTERM"))),
-      color_(ColorTerminal(terminfoColors_, std::getenv("TERM"), std::getenv("COLORTERM"))) {
-  terminal_.setAlternateScreen(TerminfoAlternateScreen(terminal.fd()));
+      decoder_(std::move(facts.keys)),
+      renderer_(ChooseColorMode(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))),
+      color_(ColorTerminal(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))) {
+  terminal_.setAlternateScreen(facts.alternateScreen);
 }
 
 void TerminalDevice::start() {

@@ -11,6 +11,7 @@
 #include "term/key_decoder.h"
 #include "term/renderer.h"
 #include "term/terminal.h"
+#include "term/terminfo.h"
 
 namespace quorbit::term {
 
@@ -93,9 +94,10 @@ class TerminalDevice : public pc::Device {
   bool suspend();
   void draw(bool withMouse = true);
 
+  TerminalDevice(Terminal& terminal, TerminfoFacts facts);
+
   Terminal& terminal_;
   KeyDecoder decoder_;
-  int terminfoColors_;
   Renderer renderer_;
   bool color_ = false;
   bool pointerKnown_ = false;

@@ -51,22 +51,13 @@ const char* StringCapability(const char* name) {
 
 }  // namespace
 
-int TerminfoColors(int fd) {
+TerminfoFacts ReadTerminfo(int fd) {
+  TerminfoFacts facts;
   const TerminfoEntry entry(fd);
-  if (!entry.found()) return kNoTerminfoEntry;
-  return tigetnum(const_cast<char*>("colors"));
-}
-
-bool TerminfoAlternateScreen(int fd) {
-  const TerminfoEntry entry(fd);
-  if (!entry.found()) return true;
-  return StringCapability("smcup") != nullptr;
-}
-
-KeyTable KeyTable::FromTerminfo() {
-  KeyTable table = Xterm();
-  const TerminfoEntry entry(STDOUT_FILENO);
-  if (!entry.found()) return table;
+  if (!entry.found()) return facts;
+  facts.colors = tigetnum(const_cast<char*>("colors"));
+  facts.alternateScreen = StringCapability("smcup") != nullptr;
+  KeyTable& table = facts.keys;
   struct Cap {
     const char* name;
     Key key;
@@ -106,8 +97,12 @@ KeyTable KeyTable::FromTerminfo() {
       bind(name.c_str(), key, n - 1);
     }
   }
-  return table;
+  return facts;
 }
+
+int TerminfoColors(int fd) { return ReadTerminfo(fd).colors; }
+
+KeyTable KeyTable::FromTerminfo() { return ReadTerminfo(STDOUT_FILENO).keys; }
 
 bool ColorTerminal(int terminfoColors, const char* term, const char* colorterm) {
   if (terminfoColors != kNoTerminfoEntry) return terminfoColors >= 8;

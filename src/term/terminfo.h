@@ -1,18 +1,27 @@
 #pragma once
 // The terminal's terminfo entry, kept apart: curses' macros clash with
 // ordinary names. Its key sequences are read here too (KeyTable::FromTerminfo).
+#include "term/key_table.h"
 
 namespace quorbit::term {
 
 inline constexpr int kNoTerminfoEntry = -2;
 
-// The number of colours the terminal's entry declares; -1 when it declares
-// none, kNoTerminfoEntry when there is no entry for it.
-int TerminfoColors(int fd);
+// What the program takes from the terminal's entry, read in one go.
+struct TerminfoFacts {
+  // The number of colours the entry declares; -1 when it declares none,
+  // kNoTerminfoEntry when there is no entry for the terminal.
+  int colors = kNoTerminfoEntry;
+  // Whether the entry names an alternate screen (smcup), as the Linux
+  // console's does not; true without an entry, as most terminals have one.
+  bool alternateScreen = true;
+  // xterm's key sequences with the entry's own added.
+  KeyTable keys = KeyTable::Xterm();
+};
+TerminfoFacts ReadTerminfo(int fd);
 
-// Whether the entry names an alternate screen (smcup), as the Linux
-// console's does not; true without an entry, as most terminals have one.
-bool TerminfoAlternateScreen(int fd);
+// The number of colours alone, as in TerminfoFacts.
+int TerminfoColors(int fd);
 
 // Whether the terminal can show the PC's colours: its entry says at least 8.
 // A terminal without an entry on this machine (a remote TERM) counts as a

@@ -95,6 +95,24 @@ TEST(ColorEncoding, EachVgaColorThroughItsNearest256ColorEntry) {
   }
 }
 
+TEST(ColorEncoding, NearestEntryIsTheOneAFullSearchFinds) {
+  // Every colour on a grid of 5 (115, 155, 195 and 235 lie halfway between
+  // two levels of the cube): the least distance, the lower entry on a tie.
+  std::array<std::array<int, 3>, 256> palette{};
+  for (int i = 16; i < 256; ++i) palette[i] = XtermRgb(i);
+  for (int r = 0; r <= 255; r += 5)
+    for (int g = 0; g <= 255; g += 5)
+      for (int b = 0; b <= 255; b += 5) {
+        const auto rgb = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+        int best = 16, bestDistance = Distance2(rgb, palette[16]);
+        for (int i = 17; i < 256; ++i) {
+          const int d = Distance2(rgb, palette[i]);
+          if (d < bestDistance) best = i, bestDistance = d;
+        }
+        ASSERT_EQ(Nearest256(rgb), best) << r << "," << g << "," << b;
+      }
+}
+
 TEST(ColorEncoding, TheModeFollowsTheTerminalsColorsAndColorterm) {
   struct Case {
     int colors;
