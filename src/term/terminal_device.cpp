@@ -340,8 +340,12 @@ void TerminalDevice::present(const pc::Video& video, const pc::Mouse& mouse) {
   video_ = &video;
   mouse_ = &mouse;
   takeBack();
-  if (terminal_.entered()) askToFit(video.lines());
   checkResize();
+  // The size as last taken: a screen that fits asks the terminal nothing.
+  if (terminal_.entered() && renderer_.tooSmallFor(video.lines())) {
+    askToFit(video.lines());
+    checkResize();
+  }
   draw();
 }
 
