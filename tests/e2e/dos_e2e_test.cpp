@@ -20,20 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Rows(const std::string& screen) {
-  std::vector<std::string> rows;
-  std::string row;
-  for (char c : screen) {
-    if (c == '\n') {
-      rows.push_back(row);
-      row.clear();
-    } else {
-      row += c;
-    }
-  }
-  return rows;
-}
-
 // The screen without its first row, where the clock runs.
 std::string BelowTheClock(const std::string& screen) {
   const auto newline = screen.find('\n');
@@ -89,7 +75,7 @@ TEST(DosEndToEnd, ACommandShowsItsOutputOnWhiteOnBlackThenAKeyBringsTheDesktopBa
   const std::string before = BelowTheClock(t.screen());
   ASSERT_TRUE(RunCommandLine(t, "echo hi")) << t.lastScreen();
   ASSERT_TRUE(t.waitForAll({"hi", kPause})) << t.lastScreen();
-  const std::vector<std::string> rows = Rows(t.lastScreen());
+  const std::vector<std::string> rows = ScreenRows(t.lastScreen());
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0], "hi");
   EXPECT_EQ(rows[1].rfind(kPause, 0), 0u) << rows[1];
@@ -186,7 +172,7 @@ TEST_P(DosShell, ShowsItsLinesAndItsLastDirectoryStays) {
   t.keys("s");
   ASSERT_TRUE(t.waitForAll({"*** type EXIT to return ***", "573,440 bytes of lower memory free"}))
       << t.lastScreen();
-  const std::vector<std::string> rows = Rows(t.lastScreen());
+  const std::vector<std::string> rows = ScreenRows(t.lastScreen());
   EXPECT_EQ(rows[0], "*** type EXIT to return ***");
   EXPECT_EQ(rows[1], "573,440 bytes of lower memory free");
   t.literal("cd elsewhere");
@@ -208,12 +194,7 @@ TEST_P(DosShell, ShowsItsLinesAndItsLastDirectoryStays) {
   EXPECT_TRUE(t.waitFor([&](const std::string&) { return ReadFile(t.dir() / "QUORBIT.CFG") == changed; }))
       << t.lastScreen();
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  t.keys("F2");
-  ASSERT_TRUE(t.waitForText("Would you like to Quit ?")) << t.lastScreen();
-  t.keys("Y");
-  ASSERT_TRUE(t.waitEnded()) << t.screen();
-  EXPECT_EQ(t.exitStatus(), 0);
-  ExpectTerminalRestored(t);
+  QuitAndExpectOrderlyEnd(t);
   EXPECT_EQ(ReadFile(t.dir() / "QUORBIT.CFG"), changed);
   EXPECT_FALSE(fs::exists(t.dir() / "elsewhere" / "QUORBIT.CFG"));
 }
@@ -227,7 +208,7 @@ TEST(DosEndToEnd, TheShellOnFiftyLinesBringsBackTheFiftyLineDesktop) {
   TmuxSession t;
   ASSERT_TRUE(StartOnDesktop(t, 50)) << t.lastScreen();
   const std::string before = BelowTheClock(t.screen());
-  ASSERT_EQ(Rows(before).size(), 49u);
+  ASSERT_EQ(ScreenRows(before).size(), 49u);
   t.keys("M-g");
   ASSERT_TRUE(t.waitForText("dos-Shell")) << t.lastScreen();
   t.keys("s");
@@ -315,7 +296,7 @@ TEST(DiskFaultEndToEnd, AReadOnlyConfigurationStartsAndOnlyASaveIsErrorNumber75)
   // Read as it is: its 50 lines.
   ASSERT_TRUE(t.waitFor([](const std::string& s) { return !Has(s, "Quorbit, Version 1.0") && Has(s, "F2 Quit"); }))
       << t.lastScreen();
-  EXPECT_TRUE(Has(Rows(t.lastScreen())[48], "F2 Quit")) << t.lastScreen();
+  EXPECT_TRUE(Has(ScreenRows(t.lastScreen())[48], "F2 Quit")) << t.lastScreen();
   ASSERT_TRUE(ChangeTextColorAndSave(t)) << t.lastScreen();
   ASSERT_TRUE(t.waitEnded()) << t.screen();
   EXPECT_EQ(t.exitStatus(), 0);

@@ -20,17 +20,9 @@ namespace fs = std::filesystem;
 
 const std::string kPrompt = "prompt$";
 
+// All 25 rows of a captured screen.
 std::vector<std::string> Rows(const std::string& screen) {
-  std::vector<std::string> rows;
-  std::string row;
-  for (char c : screen) {
-    if (c == '\n') {
-      rows.push_back(row);
-      row.clear();
-    } else {
-      row += c;
-    }
-  }
+  std::vector<std::string> rows = ScreenRows(screen);
   while (rows.size() < 25) rows.emplace_back();
   return rows;
 }

@@ -19,17 +19,10 @@ void WriteConfig(TmuxSession& t, int lines) {
   std::ofstream(t.dir() / "QUORBIT.CFG", std::ios::binary) << record;
 }
 
-std::vector<std::string> Rows(const std::string& screen) {
-  std::vector<std::string> rows;
-  std::istringstream in(screen);
-  for (std::string row; std::getline(in, row);) rows.push_back(row);
-  return rows;
-}
-
 // The 1-based cell where text starts on the screen (columns counted in
 // characters, not in the bytes of UTF-8); {0, 0} when it is not there.
 std::pair<int, int> Find(const std::string& screen, const std::string& text) {
-  const std::vector<std::string> rows = Rows(screen);
+  const std::vector<std::string> rows = ScreenRows(screen);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const auto at = rows[r].find(text);
     if (at == std::string::npos) continue;

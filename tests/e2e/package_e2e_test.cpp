@@ -72,12 +72,7 @@ std::string HelpScreenOf(const std::string& binary) {
   t.keys("Escape");
   EXPECT_TRUE(t.waitFor([&](const std::string& s) { return s.substr(s.find('\n') + 1) == belowClock; }))
       << t.lastScreen();
-  t.keys("F2");
-  EXPECT_TRUE(t.waitForText("Would you like to Quit ?")) << t.lastScreen();
-  t.keys("Y");
-  EXPECT_TRUE(t.waitEnded()) << t.screen();
-  EXPECT_EQ(t.exitStatus(), 0);
-  ExpectTerminalRestored(t);
+  QuitAndExpectOrderlyEnd(t);
   return help;
 }
 

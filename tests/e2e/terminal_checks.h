@@ -57,4 +57,15 @@ inline bool Has(const std::string& screen, const std::string& text) {
   return screen.find(text) != std::string::npos;
 }
 
+// F2 and Yes: the program ends with status 0 and gives the terminal back
+// as it found it.
+inline void QuitAndExpectOrderlyEnd(TmuxSession& t) {
+  t.keys("F2");
+  ASSERT_TRUE(t.waitForText("Would you like to Quit ?")) << t.lastScreen();
+  t.keys("Y");
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+  ExpectTerminalRestored(t);
+}
+
 }  // namespace quorbit::e2e

@@ -57,12 +57,7 @@ TEST(EndToEnd, FirstStartInstallsThenMenusByKeyboardAndMouseThenQuit) {
   t.click(40, 1);
   ASSERT_TRUE(t.waitGone("Mouse speed")) << t.lastScreen();
 
-  t.keys("F2");
-  ASSERT_TRUE(t.waitForText("Would you like to Quit ?")) << t.lastScreen();
-  t.keys("Y");
-  ASSERT_TRUE(t.waitEnded()) << t.screen();
-  EXPECT_EQ(t.exitStatus(), 0);
-  ExpectTerminalRestored(t);
+  QuitAndExpectOrderlyEnd(t);
   // The quit clears the screen: nothing of it is left behind.
   EXPECT_FALSE(Has(t.screen(), "F2 Quit"));
 }
@@ -150,12 +145,7 @@ TEST(EndToEnd, CtrlZSuspendsAndFgTakesUpAgain) {
   ASSERT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
   t.keys("Escape");
   ASSERT_TRUE(t.waitGone("Calculate base")) << t.lastScreen();
-  t.keys("F2");
-  ASSERT_TRUE(t.waitForText("Would you like to Quit ?")) << t.lastScreen();
-  t.keys("Y");
-  ASSERT_TRUE(t.waitEnded()) << t.screen();
-  EXPECT_EQ(t.exitStatus(), 0);
-  ExpectTerminalRestored(t);
+  QuitAndExpectOrderlyEnd(t);
 }
 
 // The desktop's white on blue and the menu bar's clock in each colour mode

@@ -51,6 +51,15 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return s.str();
 }
 
+// A captured screen's rows, as capture-pane gives them (without the blank
+// rows at its end).
+inline std::vector<std::string> ScreenRows(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::istringstream in(screen);
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  return rows;
+}
+
 class TmuxSession {
  public:
   TmuxSession() {
