@@ -100,8 +100,6 @@ TerminfoFacts ReadTerminfo(int fd) {
   return facts;
 }
 
-int TerminfoColors(int fd) { return ReadTerminfo(fd).colors; }
-
 KeyTable KeyTable::FromTerminfo() { return ReadTerminfo(STDOUT_FILENO).keys; }
 
 bool ColorTerminal(int terminfoColors, const char* term, const char* colorterm) {

@@ -20,9 +20,6 @@ struct TerminfoFacts {
 };
 TerminfoFacts ReadTerminfo(int fd);
 
-// The number of colours alone, as in TerminfoFacts.
-int TerminfoColors(int fd);
-
 // Whether the terminal can show the PC's colours: its entry says at least 8.
 // A terminal without an entry on this machine (a remote TERM) counts as a
 // colour one when it says so in COLORTERM or is one of the colour families.

@@ -38,24 +38,27 @@ TEST(ColorTerminal, FromTheEntryOrForAnUnknownTerminalItsName) {
 
 // Each reading puts its entry away again: the next one, for another
 // terminal, sees only its own.
-TEST(TerminfoColors, ReadsEachTerminalsOwnEntry) {
+TEST(TerminfoFacts, ReadsEachTerminalsOwnEntry) {
   const char* old = std::getenv("TERM");
   const std::string saved = old ? old : "";
   const struct {
     const char* term;
     int colors;
+    bool alternateScreen;
   } cases[] = {
-      {"xterm-256color", 256}, {"linux", 8}, {"vt100", -1},
-      {"no-such-terminal", kNoTerminfoEntry}, {"xterm-256color", 256},
+      {"xterm-256color", 256, true}, {"linux", 8, false}, {"vt100", -1, false},
+      {"no-such-terminal", kNoTerminfoEntry, true}, {"xterm-256color", 256, true},
   };
   for (const auto& c : cases) {
     ::setenv("TERM", c.term, 1);
-    EXPECT_EQ(TerminfoColors(STDOUT_FILENO), c.colors) << c.term;
+    const TerminfoFacts facts = ReadTerminfo(STDOUT_FILENO);
+    EXPECT_EQ(facts.colors, c.colors) << c.term;
+    EXPECT_EQ(facts.alternateScreen, c.alternateScreen) << c.term;
   }
   ::setenv("TERM", "linux", 1);
   EXPECT_NE(KeyTable::FromTerminfo().find("\x1b\t"), nullptr) << "Linux's Shift+Tab";
   ::setenv("TERM", "xterm-256color", 1);
-  EXPECT_EQ(TerminfoColors(STDOUT_FILENO), 256);
+  EXPECT_EQ(ReadTerminfo(STDOUT_FILENO).colors, 256);
   if (old) {
     ::setenv("TERM", saved.c_str(), 1);
   } else {
