@@ -66,6 +66,11 @@ struct Context {
   std::vector<std::string> helpDirectories;
   int helpContext = 11;
   HelpViewerFlags helpViewer;
+  // While the message line says that no help could be shown: its row, the
+  // cells the notice covers and the notice's own, so that the next key or
+  // click puts the line back as it was.
+  int helpNoticeRow = 0;
+  std::vector<std::uint16_t> beneathHelpNotice, helpNotice;
 
   Hooks hooks;
 };

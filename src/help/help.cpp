@@ -27,6 +27,16 @@ std::string Beneath(std::string directory, std::string_view relative) {
   return directory + (directory.empty() || directory.back() != '/' ? "/" : "") + std::string(relative);
 }
 
+bool NotThere(int code) { return code == pc::kErrorFileNotFound || code == pc::kErrorPathNotFound; }
+
+std::string UnavailableText(const std::string& fileName, int code, int topic) {
+  const std::string start = "Help is not available: " + fileName;
+  if (NotThere(code)) return start + " was not found.";
+  if (code == kTopicOutOfRange) return start + " has no topic " + std::to_string(topic) + ".";
+  if (code < 0) return start + " is damaged.";
+  return start + " cannot be read (error " + std::to_string(code) + ").";
+}
+
 }  // namespace
 
 std::vector<std::string> HelpDocumentPlaces(const std::string& fileName,
@@ -61,16 +71,24 @@ std::vector<std::string> InstalledHelpDirectories(const std::string& programPath
   return directories;
 }
 
-void ShowHelp(Context& ctx, const std::string& fileName, int topic, int& result) {
+void ShowHelp(Context& ctx, const std::string& fileName, int topic, int& result, std::string* unavailable) {
   const DocumentAccess access = result == kResultReadOnly ? DocumentAccess::ReadOnly : DocumentAccess::ReadWrite;
+  // The current directory first, then the copies installed with the
+  // program. What kept the first document found from showing the topic
+  // says more than the places where there was none.
   int code = pc::kErrorFileNotFound;
-  // The current directory first; the copy installed with the program when
-  // there is none there.
   for (const std::string& place : HelpDocumentPlaces(fileName, ctx.helpDirectories)) {
-    code = RunHelpViewer(ctx, place, access, topic);
-    if (code != pc::kErrorFileNotFound) break;
+    const HelpViewerRun run = RunHelpViewer(ctx, place, access, topic);
+    if (run.shown) {
+      if (unavailable) unavailable->clear();
+      if (run.code != 0) result = run.code;
+      return;
+    }
+    if (!NotThere(code) || NotThere(run.code)) continue;
+    code = run.code;
   }
-  if (code != 0) result = code;
+  result = code;
+  if (unavailable) *unavailable = UnavailableText(fileName, code, topic);
 }
 
 }  // namespace quorbit

@@ -41,6 +41,7 @@ void HelpViewer::start(int topic) {
   currentRecord_ = 0;
   shownTopic_ = -1;
   newTopic_ = true;
+  shown_ = false;
   history_ = {};
 }
 
@@ -128,6 +129,7 @@ void HelpViewer::loadTopic() {
   highlightedLink_ = 0;
   if (topic().kind == kKindWindow) putSavedScreenBack();
   drawWindow();
+  shown_ = true;
   drawnFirstLine_ = -999;
   shownTopic_ = currentTopic_;
 }
@@ -507,20 +509,20 @@ void HelpViewer::stepBack(const HistoryEntry& entry) {
   shownTopic_ = 0;
 }
 
-int RunHelpViewer(Context& ctx, const std::string& path, DocumentAccess access, int topic) {
+HelpViewerRun RunHelpViewer(Context& ctx, const std::string& path, DocumentAccess access, int topic) {
   HelpDocument doc(ctx.pc);
   int result = OpenDocument(doc, path, access);
   // The viewer never writes: a copy it may not write to is read as it is.
   if ((result == 75 || result == 70) && access == DocumentAccess::ReadWrite)
     result = OpenDocument(doc, path, DocumentAccess::ReadOnly);
   if (result == 0) result = CheckTopicNumber(doc, topic);
-  if (result != 0) return result;
+  if (result != 0) return {result, false};
   HelpViewer viewer(ctx, doc);
   viewer.start(topic);
   viewer.run();
   viewer.restoreScreen();
   CloseDocument(doc);
-  return viewer.error();
+  return {viewer.error(), viewer.shown()};
 }
 
 }  // namespace quorbit

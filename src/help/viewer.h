@@ -21,10 +21,14 @@
 
 namespace quorbit {
 
-// Shows topic of the document at path. The result is 0 when help was shown,
-// else the reader's error code (-1, -2, -4) or the positive number of a DOS
-// failure.
-int RunHelpViewer(Context& ctx, const std::string& path, DocumentAccess access, int topic);
+// What a run of the viewer on one document came to.
+struct HelpViewerRun {
+  int code = 0;        // 0, the reader's error code (-1, -2, -4) or the positive number of a DOS failure
+  bool shown = false;  // a topic was on the screen (a later topic may still have failed)
+};
+
+// Shows topic of the document at path until the user leaves help.
+HelpViewerRun RunHelpViewer(Context& ctx, const std::string& path, DocumentAccess access, int topic);
 
 // What a run of the viewer ended with besides Esc and the leave keys: a left
 // click that the caller's leaveClick took.
@@ -64,6 +68,8 @@ class HelpViewer {
   int run();
   // 0, or the error that ended the last run.
   int error() const { return error_; }
+  // Whether a topic's window has been drawn since start().
+  bool shown() const { return shown_; }
 
   // Where the viewer stands: the topic shown, its selected link and the
   // line at the top of its window.
@@ -138,6 +144,7 @@ class HelpViewer {
   int thumbRow_ = 0;
   int keyCode_ = 0;
   int error_ = 0;
+  bool shown_ = false;
   bool firstPass_ = true;
   bool repeating_ = false;  // the last pass scrolled for a button held down
 

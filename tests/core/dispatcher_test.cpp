@@ -211,7 +211,10 @@ TEST(RunHelpCommand, OpensTheEntryTopicAndLeavesTheScreen) {
     const std::string before = ScreenDump(m.pc.video);
     EXPECT_EQ(m.run([&] { RunCommand(m.ctx, command); }), Outcome::Returned);
     EXPECT_EQ(m.ctx.helpContext, 11);
-    EXPECT_EQ(ScreenDump(m.pc.video), before);
+    // Without a document, only the message line says that there is none.
+    const std::string now = ScreenDump(m.pc.video);
+    EXPECT_EQ(now.substr(0, 49 * 81), before.substr(0, 49 * 81));
+    EXPECT_EQ(now.substr(49 * 81, 49), "Help is not available: QUORBIT.HYP was not found.");
     EXPECT_EQ(m.pc.mouse.maxY(), 49 * 8);  // the mouse limited to the 50 rows
     EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, ' ');
   }
