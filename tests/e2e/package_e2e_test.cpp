@@ -102,7 +102,8 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
     if (entry.path().extension() == ".deb") deb = entry.path();
   ASSERT_FALSE(deb.empty()) << made;
 
-  // What it holds: the program, its help document, its manual page.
+  // What it holds: the program, its help document, its manual pages, its
+  // copyright.
   const fs::path root = scratch_ / "root";
   const std::string unpacked = Shell("dpkg-deb -x " + Quote(deb.string()) + " " + Quote(root.string()), &status);
   ASSERT_EQ(status, 0) << unpacked;
@@ -111,6 +112,7 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   EXPECT_TRUE(fs::exists(program));
   EXPECT_TRUE(fs::exists(viewer));
   EXPECT_TRUE(fs::exists(root / "usr/share/quorbit/QUORBIT.HYP"));
+  EXPECT_TRUE(Has(ReadFile(root / "usr/share/doc/quorbit/copyright"), "Upstream-Name: quorbit\n"));
   for (const char* page : {"quorbit.1.gz", "quorbit-help.1.gz"}) {
     const fs::path path = root / "usr/share/man/man1" / page;
     ASSERT_TRUE(fs::exists(path)) << page;
