@@ -29,22 +29,32 @@ namespace helpview = quorbit::helpview;
 constexpr int kFailed = 1;
 constexpr int kWrongUsage = 2;
 
+// The name the program was started by, as its messages give it.
+std::string ProgramName(int argc, char** argv, bool carriesDocument) {
+  std::string name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  name = name.substr(name.find_last_of('/') + 1);
+  if (!name.empty()) return name;
+  return carriesDocument ? "quorbit-help" : "quorbit-helpview";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const helpview::CommandLine line = helpview::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  switch (line.action) {
-    case helpview::CommandLine::Help:
-      std::cout << helpview::kUsageText;
-      return 0;
-    case helpview::CommandLine::Version:
-      std::cout << helpview::kVersionText;
-      return 0;
-    case helpview::CommandLine::Wrong:
-      std::cerr << "quorbit-help: " << line.problem << "\n" << helpview::kShortUsage;
-      return kWrongUsage;
-    case helpview::CommandLine::Run:
-      break;
+  if (line.action != helpview::CommandLine::Run) {
+    const bool carries = helpview::CarriesDocument("/proc/self/exe").value_or(true);
+    const std::string name = ProgramName(argc, argv, carries);
+    switch (line.action) {
+      case helpview::CommandLine::Help:
+        std::cout << helpview::UsageText(name, carries);
+        return std::cout.flush() ? 0 : kFailed;
+      case helpview::CommandLine::Version:
+        std::cout << helpview::kVersionText;
+        return std::cout.flush() ? 0 : kFailed;
+      default:
+        std::cerr << name << ": " << line.problem << "\n" << helpview::ShortUsage(name, carries);
+        return kWrongUsage;
+    }
   }
 
   // As the program: the screen goes to standard output's terminal and the

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kWrongUsage = 2;
-constexpr int kHeadBytes = 64;
 
 std::string Joined(const std::vector<std::string>& words, std::size_t from) {
   std::string text;
@@ -24,28 +23,11 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Whether a program file has anything behind its image: then it is meant to
-// carry a document, and a trailer that is not there is damage.
-bool CarriesSomething(pc::Pc& pc, const std::string& path) {
-  std::vector<std::uint8_t> head(kHeadBytes);
-  long size = 0, got = 0;
-  const int failure = Noted(pc.errors, [&] {
-    const int handle = pc.dos.open(path, pc::OpenMode::Read);
-    if (handle == 0) return;
-    size = pc.dos.size(handle);
-    got = pc.dos.read(handle, head.data(), kHeadBytes);
-    pc.dos.close(handle);
-  });
-  if (failure != 0) return true;  // it cannot even be read: damaged
-  const std::uint64_t image = ElfImageSize(head.data(), static_cast<std::size_t>(got));
-  return image != 0 && static_cast<std::uint64_t>(size) > image;
-}
-
 Opening Invalid() { return {false, kFailed, kInvalidDocumentMessage}; }
 
 }  // namespace
 
-Opening OpenDocumentToShow(pc::Pc& pc, HelpDocument& doc, const std::string& own,
+Opening OpenDocumentToShow(pc::Pc&, HelpDocument& doc, const std::string& own,
                            const std::vector<std::string>& words, StandAloneSetup& setup) {
   if (!own.empty() && OpenForViewing(doc, own) == 0 && doc.trailerFound) {
     setup.documentPath = own;
@@ -54,7 +36,8 @@ Opening OpenDocumentToShow(pc::Pc& pc, HelpDocument& doc, const std::string& own
     return {true, 0, {}};
   }
   CloseDocument(doc);
-  if (own.empty() || CarriesSomething(pc, own)) return Invalid();
+  // A program file that cannot even be read is damaged.
+  if (own.empty() || CarriesDocument(own).value_or(true)) return Invalid();
   if (words.empty())
     return {false, kWrongUsage,
             "quorbit-help: this viewer carries no document: name one (quorbit-help DOCUMENT [TOPIC])"};

@@ -233,7 +233,8 @@ void StandAlone::read(HelpViewer& viewer) {
 }
 
 Next StandAlone::menu(HelpViewer& viewer) {
-  const int entry = RunMenu(pc_, labels_, menuWidth_, look_, menuSelected_);
+  // The keys the bottom row offers work over the menu too.
+  const int entry = RunMenu(pc_, labels_, menuWidth_, look_, menuSelected_, {{kF1, kKeyHelp}, {kAltX, kExit}});
   if (entry < 0) return Next::Read;
   return carryOut(viewer, entry);
 }
@@ -255,7 +256,8 @@ Next StandAlone::carryOut(HelpViewer& viewer, int entry) {
                          "Up and Down: the link above or below, or one line. PgUp and PgDn: a page; PgUp on the "
                          "first line goes back. Home: back to the first topic seen.",
                          "Enter or a click: follow the link. A letter: the next link with that letter.",
-                         "Esc, F10 or the right button: the menu. Alt+X: exit."});
+                         "Esc, F10 or the right button: the menu; here they do not leave help, as the topics "
+                         "say they do. F1: these keys. Alt+X: exit. Both work in the menu too."});
     case kAbout:
       return showRecord(viewer, trailerRead_ ? trailer_.aboutOffset : 0, "About",
                         {std::string("Quorbit Help Viewer, version ") + kViewerVersion + ".",

@@ -215,6 +215,16 @@ TEST(HelpViewerEndToEnd, TheCommandLineAsAnyLinuxProgramHasIt) {
   EXPECT_EQ(wrong, "quorbit-help: unknown option '--colour'\nUsage: quorbit-help [TOPIC]\n"
                    "Try 'quorbit-help --help' for more.\n");
   EXPECT_EQ(Shell("{ " + Quote(QUORBIT_HELP_VIEWER) + " --colour 2>/dev/null; }", &status), "");
+  // A wrong word is wrong wherever it stands, beside --help or --version too.
+  for (const char* words : {"--help --bogus", "--version extra", "index --help"}) {
+    Shell(Quote(QUORBIT_HELP_VIEWER) + " " + words, &status);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << words;
+  }
+  // The viewer alone names itself and the document it wants.
+  const std::string bare = Shell(Quote(QUORBIT_BARE_VIEWER) + " --help", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(bare.rfind("Usage: quorbit-helpview DOCUMENT [TOPIC]\n", 0), 0u) << bare;
+  EXPECT_EQ(Shell(Quote(QUORBIT_BARE_VIEWER) + " -V", &status), "quorbit-help (Quorbit) 1.0\n");
 }
 
 }  // namespace

@@ -143,8 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"UnknownShortOption", {"-x"}, Stream::Terminal, 2, {"unknown option '-x'"}},
         OptionCase{"AnArgument", {"QUORBIT.CFG"}, Stream::Terminal, 2,
                    {"unexpected argument 'QUORBIT.CFG'", "Usage: quorbit"}},
-        // The first word decides, whatever follows it.
+        OptionCase{"ShortVersion", {"-V"}, Stream::Terminal, 0, {"quorbit " QUORBIT_VERSION}},
+        // A wrong word is wrong wherever it stands.
         OptionCase{"UnknownBeforeHelp", {"--bad", "--help"}, Stream::Terminal, 2, {"unknown option '--bad'"}},
+        OptionCase{"UnknownAfterHelp", {"--help", "--bogus"}, Stream::Terminal, 2, {"unknown option '--bogus'"}},
+        OptionCase{"AnArgumentAfterVersion", {"--version", "extra"}, Stream::Terminal, 2,
+                   {"unexpected argument 'extra'"}},
         // After "--" even an option's name is an argument.
         OptionCase{"HelpAfterTheEndOfOptions", {"--", "--help"}, Stream::Terminal, 2,
                    {"unexpected argument '--help'"}}),

@@ -140,9 +140,13 @@ TEST(SelfDisplayingHelp, TrailerAndMenuBlockAsShipped) {
   EXPECT_LT(trailer.aboutOffset, doc.header.nameIndexOffset);
   EXPECT_EQ(LoadTopicRecord(doc, trailer.viewerHelpOffset, 4), 0);
   EXPECT_EQ(LoadTopicRecord(doc, trailer.aboutOffset, 4), 0);
-  // Without a name the reader starts at the program's entry topic.
+  // Without a name the reader starts at the program's entry topic, and so
+  // it does for a name or a number that no topic has.
   EXPECT_EQ(ChooseTopic(doc, "").topic, 11);
   EXPECT_EQ(ChooseTopic(doc, "").message, "");
+  EXPECT_EQ(ChooseTopic(doc, "nowhere").topic, 11);
+  EXPECT_EQ(ChooseTopic(doc, "nowhere").message, "No topic is named \"NOWHERE\". QUORBIT HELP is shown instead.");
+  EXPECT_EQ(ChooseTopic(doc, "#0").topic, 11);
   // Every topic is found by its name.
   for (int topic = 1; topic <= doc.header.topicCount; ++topic) {
     std::string name;
@@ -164,8 +168,13 @@ TEST(CommandLine, OptionsAndWords) {
       {{"#12"}, A::Run, {"#12"}},
       {{"--help"}, A::Help, {}},
       {{"-h"}, A::Help, {}},
-      {{"topic", "--version"}, A::Version, {}},
       {{"-V"}, A::Version, {}},
+      {{"--help", "--version"}, A::Help, {}},  // the first asked for
+      // Whatever its place, an unknown option or a word beside --help or
+      // --version is wrong.
+      {{"--help", "--bogus"}, A::Wrong, {}},
+      {{"--version", "extra"}, A::Wrong, {}},
+      {{"topic", "--version"}, A::Wrong, {}},
       {{"--frobnicate"}, A::Wrong, {}},
       {{"-x"}, A::Wrong, {}},
       {{"--", "-x", "--help"}, A::Run, {"-x", "--help"}},
@@ -177,6 +186,7 @@ TEST(CommandLine, OptionsAndWords) {
     EXPECT_EQ(line.words, c.words) << ::testing::PrintToString(c.args);
   }
   EXPECT_EQ(ParseCommandLine({"--frobnicate"}).problem, "unknown option '--frobnicate'");
+  EXPECT_EQ(ParseCommandLine({"--version", "extra"}).problem, "unexpected argument 'extra'");
 }
 
 TEST(CommandLine, AnExecutableImageAndWhatIsAppendedBehindIt) {

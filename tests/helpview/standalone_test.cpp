@@ -208,6 +208,25 @@ TEST_F(StandAloneTest, TheMenuAsTheTrailerDescribesIt) {
   run();
 }
 
+// What the bottom row offers works over the menu too: F1 the viewer's keys,
+// Alt+X the end.
+TEST_F(StandAloneTest, F1AndAltXWorkInTheMenu) {
+  std::vector<std::uint16_t> before;
+  script()
+      .then(keep(before))
+      .key(kEsc)
+      .scan(pc::kScanF1)
+      .then([&] {
+        EXPECT_TRUE(shows("Keys of the test viewer")) << screen();
+        EXPECT_FALSE(shows("Return to Document..."));
+      })
+      .key(kEsc)
+      .then(expectSame(before))
+      .key(kEsc);
+  exitKey();
+  EXPECT_EQ(run().exitCode, 0);
+}
+
 TEST_F(StandAloneTest, TheMouseOpensAndChoosesFromTheMenu) {
   const Frame f = MenuFrame(10, 24);
   std::vector<std::uint16_t> before;
