@@ -1,6 +1,7 @@
 // quorbit-help: the stand-alone help viewer in a terminal. Its own file
 // carries the help document behind the program; a viewer that carries none
 // shows the document named on its command line.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,7 +14,9 @@
 
 #include "app/context.h"
 #include "help/document.h"
+#include "helpview/bookmark_file.h"
 #include "helpview/command_line.h"
+#include "helpview/leftovers.h"
 #include "helpview/opening.h"
 #include "helpview/standalone.h"
 #include "pc/pc.h"
@@ -73,6 +76,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorbit-help: %s\n", e.what());
     return kFailed;
   }
+  // A signal that ends the viewer ends its print command and removes a new
+  // file it was writing too.
+  quorbit::term::Terminal::atFatalSignal(&helpview::EndLeftovers);
   quorbit::term::TerminalDevice device(*terminal);
   quorbit::pc::Pc machine(device);
   quorbit::Context ctx(machine);
@@ -86,6 +92,12 @@ int main(int argc, char** argv) {
     return opening.exitCode;
   }
   if (const char* command = std::getenv("QUORBIT_PRINT")) setup.print.command = command;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') {
+    const struct passwd* user = ::getpwuid(::getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  setup.dataDirectory = helpview::UserDataDirectory(std::getenv("XDG_DATA_HOME"), home);
   setup.glyph = [](std::uint8_t c) { return quorbit::term::Cp437Utf8(c); };
 
   device.start();

@@ -57,18 +57,25 @@ std::vector<std::string> InstalledHelpDirectories(const std::string& programPath
   };
   const auto slash = programPath.find_last_of('/');
   if (slash != std::string::npos) {
-    const std::string programDirectory = slash == 0 ? "/" : programPath.substr(0, slash);
-    add(programDirectory);
-#ifdef QUORBIT_DATA_DIR_FROM_BIN
+    add(slash == 0 ? "/" : programPath.substr(0, slash));
     // The data directory as seen from the installed program, so that a tree
     // installed under another prefix, or unpacked anywhere, finds its own.
-    add(Beneath(programDirectory, QUORBIT_DATA_DIR_FROM_BIN));
-#endif
+    if (std::string data = InstalledDataDirectory(programPath); !data.empty()) add(std::move(data));
   }
 #ifdef QUORBIT_DATA_DIR
   add(QUORBIT_DATA_DIR);
 #endif
   return directories;
+}
+
+std::string InstalledDataDirectory(const std::string& programPath) {
+  const auto slash = programPath.find_last_of('/');
+  if (slash == std::string::npos) return {};
+#ifdef QUORBIT_DATA_DIR_FROM_BIN
+  return Beneath(slash == 0 ? "/" : programPath.substr(0, slash), QUORBIT_DATA_DIR_FROM_BIN);
+#else
+  return {};
+#endif
 }
 
 void ShowHelp(Context& ctx, const std::string& fileName, int topic, int& result, std::string* unavailable) {

@@ -29,4 +29,8 @@ std::vector<std::string> HelpDocumentPlaces(const std::string& fileName,
 // for.
 std::vector<std::string> InstalledHelpDirectories(const std::string& programPath);
 
+// The data directory (share/quorbit) of the installed tree that a program at
+// programPath would lie in; "" when the path names no directory.
+std::string InstalledDataDirectory(const std::string& programPath);
+
 }  // namespace quorbit

@@ -27,6 +27,7 @@ volatile sig_atomic_t gStopped = 0; // given back for a job-control stop
 volatile sig_atomic_t gDrainMs = 150;  // how long the terminal may take to answer
 volatile sig_atomic_t gAlternate = 1;  // the alternate screen is switched to
 volatile sig_atomic_t gStopHandled = 0;  // a job-control stop comes to OnStop
+void (*volatile gLastWords)() = nullptr;  // the program's own, run first
 struct termios gSaved;
 struct termios gRaw;
 int gResizePipe[2] = {-1, -1};
@@ -157,6 +158,7 @@ void RestoreProtocols(int fd, bool kitty, bool drain) {
 
 void OnFatalSignal(int sig) {
   const int saved = errno;
+  if (void (*lastWords)() = gLastWords) lastWords();
   if (gActive && gFd >= 0) {
     gActive = 0;
     RestoreProtocols(gFd, gKitty != 0, sig != SIGHUP);
@@ -279,6 +281,8 @@ void InstallHandlers() {
 }
 
 }  // namespace
+
+void Terminal::atFatalSignal(void (*lastWords)()) { gLastWords = lastWords; }
 
 Terminal::Terminal() {
   fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -21,6 +21,11 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  // A function of the program's own that a signal ending it runs first: it
+  // ends what must not outlive the program (a child's process group, a new
+  // file half-written). It must be async-signal-safe.
+  static void atFatalSignal(void (*lastWords)());
+
   int fd() const { return fd_; }
   // The read end of the pipe that a SIGWINCH wakes.
   int resizeFd() const;

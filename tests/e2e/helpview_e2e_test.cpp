@@ -3,13 +3,20 @@
 // found there on the next start, a directory it may not write to, a damaged
 // file, and its command line.
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tmux_session.h"
@@ -171,6 +178,47 @@ TEST(HelpViewerEndToEnd, ADirectoryItMayNotWriteToKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(Bytes(reader), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(shelf), {}), 1);
   ExpectTerminalRestored(t);
+}
+
+// Ended by a signal while it writes the file anew, the viewer leaves no new
+// copy behind, and the old file is as it was.
+TEST(HelpViewerEndToEnd, ASignalDuringTheBookmarkSaveLeavesNoCopyBehind) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    TmuxSession t;
+    const std::string reader = CopyProgram(QUORBIT_READER, t.dir(), "reader");
+    const std::string before = Bytes(reader);
+    const fs::path hold = t.dir() / "hold";
+    std::ofstream(hold) << "the disk holds its writes while this file is here\n";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    t.setCommand("LD_PRELOAD=" + Quote(QUORBIT_HOLD_FSYNC) + " QUORBIT_HOLD_MARKER=" + Quote(hold.string()) +
+                 " ASAN_OPTIONS=" + Quote(std::string(asan ? asan : "") + ":verify_asan_link_order=0") + " " +
+                 Quote(reader));
+    ASSERT_TRUE(t.start(80, 25));
+    ASSERT_TRUE(t.waitForText("Test Contents")) << t.lastScreen();
+    t.keys("Escape");
+    ASSERT_TRUE(t.waitForText("Return to Document...")) << t.lastScreen();
+    t.keys("s");
+    ASSERT_TRUE(t.waitForText("Name: CONTENTS")) << t.lastScreen();
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitGone("Set Bookmark")) << t.lastScreen();
+    t.keys("M-x");
+    // The new copy is there, its writing held.
+    auto copies = [&] {
+      int n = 0;
+      for (const auto& entry : fs::directory_iterator(t.dir()))
+        n += entry.path().filename().string().rfind(".quorbit-", 0) == 0;
+      return n;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (copies() == 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(copies(), 1);
+    ASSERT_EQ(kill(t.pid(), sig), 0);
+    ASSERT_TRUE(t.waitEnded()) << t.screen();
+    EXPECT_EQ(copies(), 0);
+    EXPECT_EQ(Bytes(reader), before);
+  }
 }
 
 TEST(HelpViewerEndToEnd, ADamagedFileIsAnInvalidDocument) {

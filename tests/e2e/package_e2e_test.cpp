@@ -169,13 +169,40 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   EXPECT_EQ(installedHelp, builtHelp);
 
   // And the unpacked stand-alone viewer shows its help, then ends on Alt+X.
-  TmuxSession t;
-  t.setCommand(Quote(viewer.string()));
-  ASSERT_TRUE(t.start(80, 25));
-  EXPECT_TRUE(t.waitForAll({"Esc Menu", "Alt+X Exit", "quorbit-help"})) << t.lastScreen();
-  t.keys("M-x");
-  ASSERT_TRUE(t.waitEnded()) << t.screen();
-  EXPECT_EQ(t.exitStatus(), 0);
+  // A bookmark set there (as root, who could write the file) leaves the
+  // installed file as the package has it and is found at the next start,
+  // kept in the user's data directory.
+  const std::string installed = ReadFile(viewer);
+  const fs::path data = scratch_ / "data";
+  {
+    TmuxSession t;
+    t.setCommand("XDG_DATA_HOME=" + Quote(data.string()) + " " + Quote(viewer.string()));
+    ASSERT_TRUE(t.start(80, 25));
+    EXPECT_TRUE(t.waitForAll({"Esc Menu", "Alt+X Exit", "quorbit-help"})) << t.lastScreen();
+    t.keys("Escape");
+    ASSERT_TRUE(t.waitForText("Set Bookmark...")) << t.lastScreen();
+    t.keys("s");
+    ASSERT_TRUE(t.waitForText("Name:")) << t.lastScreen();
+    t.literal("Packaged");
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitGone("Name:")) << t.lastScreen();
+    t.keys("M-x");
+    ASSERT_TRUE(t.waitEnded()) << t.screen();
+    EXPECT_EQ(t.exitStatus(), 0) << t.screen();
+  }
+  EXPECT_TRUE(ReadFile(viewer) == installed) << "the installed viewer was rewritten";
+  EXPECT_TRUE(fs::exists(data / "quorbit"));
+  TmuxSession again;
+  again.setCommand("XDG_DATA_HOME=" + Quote(data.string()) + " " + Quote(viewer.string()));
+  ASSERT_TRUE(again.start(80, 25));
+  ASSERT_TRUE(again.waitForText("Esc Menu")) << again.lastScreen();
+  again.keys("Escape");
+  ASSERT_TRUE(again.waitForText("Use Bookmark...")) << again.lastScreen();
+  again.keys("u");
+  EXPECT_TRUE(again.waitForText("Packaged")) << again.lastScreen();
+  again.keys("Escape");
+  again.keys("M-x");
+  ASSERT_TRUE(again.waitEnded()) << again.screen();
 }
 
 }  // namespace

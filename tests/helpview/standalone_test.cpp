@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "help/document.h"
+#include "helpview/bookmark_file.h"
 #include "helpview/bookmarks.h"
 #include "helpview/list_box.h"
 #include "helpview/menu.h"
@@ -58,6 +61,11 @@ class StandAloneTest : public ::testing::Test {
     });
     use(QUORBIT_READER, "READER.EXE");
     setup.glyph = [](std::uint8_t c) { return term::Cp437Utf8(c); };
+    // The user's data directory, outside the document's.
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorbit-data-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
+    home = pattern;
+    setup.dataDirectory = home + "/share/quorbit";
   }
   // A copy of a document in the test's directory is the one shown.
   void use(const std::string& from, const std::string& name) {
@@ -68,7 +76,15 @@ class StandAloneTest : public ::testing::Test {
     setup.documentPath = path;
     setup.title = name;
   }
-  ~StandAloneTest() override { ::chmod(dir.path().c_str(), 0755); }
+  ~StandAloneTest() override {
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(home.c_str(), 0755);
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+  }
+  // Where the bookmarks of the document shown are kept when its file is not
+  // the user's to write.
+  std::string bookmarkFile() const { return BookmarkFilePath(setup.dataDirectory, setup.documentPath); }
 
   StandAloneEnd run(const std::string& topic = {}) {
     setup.topic = topic;
@@ -108,6 +124,7 @@ class StandAloneTest : public ::testing::Test {
   test::Machine m;
   std::string path;
   std::vector<std::uint8_t> original;
+  std::string home;
   StandAloneSetup setup;
   std::vector<int> trapped;
 };
@@ -423,12 +440,61 @@ TEST_F(StandAloneTest, SavingInAReadOnlyDirectorySaysWhyAndKeepsTheOldFile) {
   EXPECT_EQ(FileBytes(path), original);
 }
 
-TEST_F(StandAloneTest, AFileThatCannotBeSavedIsSaidWhenTheFirstBookmarkIsSet) {
-  ::chmod(path.c_str(), 0555);  // read-only, still runnable
+// A file that is not the user's to write (read-only, installed, reached
+// through a link someone else may have planted) is never written: its
+// bookmarks are kept in the user's data directory and found there at the
+// next start.
+TEST_F(StandAloneTest, BookmarksOfAFileNotTheUsersToWriteAreKeptInTheDataDirectory) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"read-only", [&] { ::chmod(path.c_str(), 0555); }},
+      {"installed",
+       [&] {
+         // As a package lays it out: bin beside share/quorbit.
+         std::filesystem::create_directories(dir.file("usr/bin"));
+         std::filesystem::create_directories(dir.file("usr/share/quorbit"));
+         std::ofstream(dir.file("usr/share/quorbit/QUORBIT.HYP")) << "installed";
+         std::filesystem::rename(path, dir.file("usr/bin/READER.EXE"));
+         path = setup.documentPath = dir.file("usr/bin/READER.EXE");
+       }},
+      {"reached through a planted link", [&] { setup.plantedLink = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home + "/share");
+    c.arrange();
+    menu('s');
+    script().keys("Kept apart").key(kEnter);  // nothing to say: they can be kept
+    exitKey();
+    EXPECT_EQ(run().exitCode, 0);
+    EXPECT_EQ(FileBytes(path), original);
+    EXPECT_EQ(FileBytes(bookmarkFile()).size(), 158u);
+
+    // The next start finds them there.
+    menu('u');
+    script()
+        .then([&] { EXPECT_TRUE(shows("Kept apart            CONTENTS")) << screen(); })
+        .key(kEsc);
+    exitKey();
+    EXPECT_EQ(run().exitCode, 0);
+    EXPECT_EQ(FileBytes(path), original);
+    ::chmod(path.c_str(), 0755);
+  }
+}
+
+// When the data directory cannot be made either, the first bookmark says so
+// and the end says they were not saved; the file stays as it was.
+TEST_F(StandAloneTest, BookmarksThatCannotBeKeptAnywhereAreSaidAtTheFirstOne) {
+  ::chmod(path.c_str(), 0555);
+  ::chmod(home.c_str(), 0555);
+  if (::access(home.c_str(), W_OK) == 0) setup.dataDirectory = "/proc/quorbit";  // root writes anywhere else
   menu('s');
   script()
       .key(kEnter)
-      .then([&] { EXPECT_TRUE(shows("The bookmarks cannot be saved in READER.EXE: the file is")) << screen(); })
+      .then([&] { EXPECT_TRUE(shows("The bookmarks of READER.EXE cannot be kept: the directory")) << screen(); })
       .key(' ');
   menu('s');
   script().keys("Second").key(kEnter);  // said once
@@ -437,9 +503,33 @@ TEST_F(StandAloneTest, AFileThatCannotBeSavedIsSaidWhenTheFirstBookmarkIsSet) {
       .then([&] { EXPECT_TRUE(shows("Second")) << screen(); })
       .key(kEsc);
   exitKey();
-  script().then([&] { EXPECT_TRUE(shows("could not be saved: the file is read-only.")) << screen(); }).key(' ');
+  script().then([&] { EXPECT_TRUE(shows("The bookmarks could not be saved in")) << screen(); }).key(' ');
   EXPECT_EQ(run().exitCode, 1);
   EXPECT_EQ(FileBytes(path), original);
+}
+
+// A count of bookmarks above six is damage: none is shown, and the trailer
+// is not written back unless a bookmark is set.
+TEST_F(StandAloneTest, ABookmarkCountAboveSixIsDamageAndShowsNone) {
+  for (int count : {7, 0xFFFF}) {
+    SCOPED_TRACE(count);
+    DocumentTrailer t = trailer();
+    t.bookmarkCount = static_cast<std::uint16_t>(count);
+    std::vector<std::uint8_t> bytes = original;
+    bytes.resize(bytes.size() - kTrailerSize);
+    AppendDocumentTrailer(bytes, t);
+    dir.write("READER.EXE", bytes);
+    menu('u');
+    script()
+        .then([&] {
+          EXPECT_TRUE(shows("No bookmark is set.")) << screen();
+          EXPECT_FALSE(shows("#0"));
+        })
+        .key(' ');
+    exitKey();
+    EXPECT_EQ(run().exitCode, 0);
+    EXPECT_EQ(FileBytes(path), bytes);
+  }
 }
 
 TEST_F(StandAloneTest, WhenTheTerminalGoesTheBookmarksAreWrittenBackAllTheSame) {
@@ -533,6 +623,26 @@ TEST_F(StandAloneTest, WithoutAPrintCommandItIsAppendedToAFileNamedInTheMessage)
   exitKey();
   run();
   EXPECT_EQ(FileText(dir.file("QUORBIT.PRN")), expected + expected + "\f");
+}
+
+// A QUORBIT.PRN that someone else planted as a link in a directory others
+// may write to is not appended to: its target stays as it was.
+TEST_F(StandAloneTest, APrintFileLinkPlantedByAnotherUserIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
+  const struct passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const std::string notes = home + "/notes.txt";
+  std::ofstream(notes) << "my notes\n";
+  ::chmod(dir.path().c_str(), 01777);
+  std::filesystem::create_symlink(notes, dir.file("QUORBIT.PRN"));
+  ASSERT_EQ(::lchown(dir.file("QUORBIT.PRN").c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+  menu('p');
+  script()
+      .then([&] { EXPECT_TRUE(shows("could not be appended to QUORBIT.PRN in")) << screen(); })
+      .key(' ');
+  exitKey();
+  run();
+  EXPECT_EQ(FileText(notes), "my notes\n");
 }
 
 struct PrintFailure {
