@@ -24,8 +24,8 @@ constexpr const char* kAboutTopicAndKeys =
     "file when it is the user's own, else in ~/.local/share/quorbit.\n"
     "\n"
     "Print Current Screen and Eject Page run the command in QUORBIT_PRINT (for\n"
-    "example lp) with the text on its standard input; without it they append to\n"
-    "QUORBIT.PRN in the current directory.\n";
+    "example lp) with the text on its standard input, Esc cancelling it; without\n"
+    "it they append to QUORBIT.PRN in the current directory.\n";
 
 std::string UsageLine(const std::string& name, bool carriesDocument) {
   return "Usage: " + name + (carriesDocument ? " [TOPIC]\n" : " DOCUMENT [TOPIC]\n");

@@ -402,7 +402,7 @@ Next StandAlone::showRecord(HelpViewer& viewer, std::uint32_t offset, const std:
 }
 
 void StandAlone::print(const std::string& text, const std::string& what, const std::string& title) {
-  const PrintOutcome outcome = Print(pc_, setup_.print, text, what);
+  const PrintOutcome outcome = Print(pc_, look_, setup_.print, text, what, title);
   message(title, {outcome.message});
 }
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/processes.h"
 #include "tmux_session.h"
 
 namespace quorbit::e2e {
@@ -178,6 +179,82 @@ TEST(HelpViewerEndToEnd, ADirectoryItMayNotWriteToKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(Bytes(reader), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(shelf), {}), 1);
   ExpectTerminalRestored(t);
+}
+
+// The CPU time a process has used, in clock ticks.
+long CpuTicks(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stol(field);
+    if (i == 15) system = std::stol(field);
+  }
+  return user + system;
+}
+
+// A print command that does not end: a box says that it runs and the keys
+// still work; Esc ends it with all it started, and so does the terminal
+// going away; one that prints without end does not keep the viewer busy.
+TEST(HelpViewerEndToEnd, APrintCommandThatDoesNotEndIsShownCancelledAndEndedWithTheViewer) {
+  TmuxSession t;
+  std::ofstream(t.dir() / "print.sh") << "echo $$ > shell.pid; sleep 1000 & echo $! > child.pid; wait\n";
+  t.setCommand("QUORBIT_PRINT='sh print.sh' " + Quote(QUORBIT_HELP_VIEWER));
+  ASSERT_TRUE(t.start(80, 25));
+  ASSERT_TRUE(t.waitForText("Esc Menu")) << t.lastScreen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitForText("Print Current Screen")) << t.lastScreen();
+  t.keys("p");
+  ASSERT_TRUE(t.waitForAll({"goes to the print command (sh print.sh)", "Esc cancels"})) << t.lastScreen();
+  int shell = test::WrittenPid(t.dir() / "shell.pid"), child = test::WrittenPid(t.dir() / "child.pid");
+  ASSERT_GT(shell, 0);
+  ASSERT_GT(child, 0);
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitForText("cancelled.")) << t.lastScreen();
+  EXPECT_TRUE(test::Ends(shell));
+  EXPECT_TRUE(test::Ends(child));
+
+  // Once more, and the terminal goes while it runs.
+  fs::remove(t.dir() / "shell.pid");
+  fs::remove(t.dir() / "child.pid");
+  t.keys("Space");
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitForText("Print Current Screen")) << t.lastScreen();
+  t.keys("p");
+  ASSERT_TRUE(t.waitForText("Esc cancels")) << t.lastScreen();
+  shell = test::WrittenPid(t.dir() / "shell.pid");
+  child = test::WrittenPid(t.dir() / "child.pid");
+  ASSERT_GT(child, 0);
+  const int viewer = t.pid();
+  Shell(t.tmux() + " kill-server");
+  EXPECT_TRUE(test::Ends(viewer));
+  EXPECT_TRUE(test::Ends(shell));
+  EXPECT_TRUE(test::Ends(child));
+}
+
+TEST(HelpViewerEndToEnd, APrintCommandThatPrintsWithoutEndDoesNotKeepTheViewerBusy) {
+  TmuxSession t;
+  t.setCommand("QUORBIT_PRINT=yes " + Quote(QUORBIT_HELP_VIEWER));
+  ASSERT_TRUE(t.start(80, 25));
+  ASSERT_TRUE(t.waitForText("Esc Menu")) << t.lastScreen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitForText("Print Current Screen")) << t.lastScreen();
+  t.keys("p");
+  ASSERT_TRUE(t.waitForText("Esc cancels")) << t.lastScreen();
+  // CPU time, not time on the clock: a second of it is a tenth at most,
+  // however loaded the machine.
+  const long before = CpuTicks(t.pid());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LT(CpuTicks(t.pid()) - before, sysconf(_SC_CLK_TCK) / 10);
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitForText("cancelled.")) << t.lastScreen();
+  t.keys("Space");
+  t.keys("M-x");
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
 }
 
 // Ended by a signal while it writes the file anew, the viewer leaves no new

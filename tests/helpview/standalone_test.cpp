@@ -26,6 +26,7 @@
 #include "pc/pc_error.h"
 #include "pc/scan_codes.h"
 #include "support/harness.h"
+#include "support/processes.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
 #include "term/cp437.h"
@@ -587,6 +588,7 @@ TEST_F(StandAloneTest, APlainDocumentHasTheShippedMenuPagesOfItsOwnAndBookmarksW
 
 TEST_F(StandAloneTest, PrintCurrentScreenAndEjectPageGoToThePrintCommand) {
   setup.print.command = "cat >> printed.txt";
+  setup.print.quietMs = 10000;  // it ends before a box would say that it runs
   std::string expected;
   script().then([&] { expected = ScreenText(video(), setup.glyph); });
   menu('p');
@@ -649,6 +651,7 @@ struct PrintFailure {
   const char* name;
   const char* command;  // "" the file
   int timeoutMs;
+  int quietMs;          // 0: the box that says it runs at once
   const char* said;
 };
 
@@ -660,12 +663,14 @@ TEST_P(PrintFailures, AreAMessageAndTheScreenStays) {
   const PrintFailure c = GetParam();
   setup.print.command = c.command;
   setup.print.timeoutMs = c.timeoutMs;
+  setup.print.quietMs = c.quietMs;
   std::vector<std::uint16_t> before;
   script().then(keep(before));
   if (std::string(c.command).empty())
     script().then([&] { m.pc.dos.injectFault({.errnoValue = ENOSPC, .writesOnly = true}); });
   menu('p');
   script()
+      .elapse(1000)  // the machine's time passes while it runs
       .then([&] { EXPECT_TRUE(shows(c.said)) << screen(); })
       .key(' ')
       .then(expectSame(before));
@@ -676,12 +681,62 @@ TEST_P(PrintFailures, AreAMessageAndTheScreenStays) {
 INSTANTIATE_TEST_SUITE_P(
     StandAlone, PrintFailures,
     ::testing::Values(
-        PrintFailure{"CommandFails", "echo no paper >&2; exit 3", kPrintTimeoutMs,
+        PrintFailure{"CommandFails", "echo no paper >&2; exit 3", kPrintTimeoutMs, 10000,
                      "failed with exit status 3: no paper."},
-        PrintFailure{"CommandMissing", "no-such-print-command-here", kPrintTimeoutMs, "was not found"},
-        PrintFailure{"CommandHangs", "sleep 20", 300, "did not finish within 1 second and was"},
-        PrintFailure{"DiskFull", "", kPrintTimeoutMs, "the disk is full."}),
+        PrintFailure{"CommandMissing", "no-such-print-command-here", kPrintTimeoutMs, 10000, "was not found"},
+        PrintFailure{"CommandHangs", "sleep 20", 300, 0, "did not finish within 1 second and was"},
+        // What a message needs of an endless output, and no more.
+        PrintFailure{"CommandSaysWithoutEnd", "yes no paper; exit 3", 300, 0, "did not finish within 1 second"},
+        PrintFailure{"DiskFull", "", kPrintTimeoutMs, 0, "the disk is full."}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// While the print command runs a box says so; Esc (or the time limit) ends
+// the command with everything it started.
+TEST_F(StandAloneTest, APrintCommandThatRunsIsShownAndEscEndsItsWholeGroup) {
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "Esc" : "the time limit");
+    std::filesystem::remove(dir.file("shell.pid"));
+    std::filesystem::remove(dir.file("child.pid"));
+    setup.print.command = "echo $$ > shell.pid; sleep 1000 & echo $! > child.pid; wait";
+    setup.print.quietMs = 0;
+    setup.print.timeoutMs = 2000;
+    pid_t shell = 0, child = 0;
+    menu('p');
+    script().then([&] {
+      EXPECT_TRUE(shows("The screen goes to the print command (echo $$ > shell.pid;")) << screen();
+      EXPECT_TRUE(shows("Esc cancels"));
+      shell = test::WrittenPid(dir.file("shell.pid"));
+      child = test::WrittenPid(dir.file("child.pid"));
+    });
+    if (cancel)
+      script().key(kEsc).then([&] { EXPECT_TRUE(shows("The screen was not printed: the print command")) << screen(); });
+    else
+      script().elapse(3000).then([&] { EXPECT_TRUE(shows("finish within 2 seconds and was stopped.")) << screen(); });
+    script().key(' ');
+    exitKey();
+    EXPECT_EQ(run().exitCode, 0);
+    ASSERT_GT(shell, 0);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(test::Ends(shell));
+    EXPECT_TRUE(test::Ends(child));
+  }
+}
+
+// The same when the terminal goes while it runs.
+TEST_F(StandAloneTest, APrintCommandEndsWithTheViewer) {
+  setup.print.command = "sleep 1000 & echo $! > child.pid; wait";
+  setup.print.quietMs = 0;
+  pid_t child = 0;
+  menu('p');
+  script().then([&] {
+    EXPECT_TRUE(shows("The screen goes to the print command")) << screen();  // it runs
+    child = test::WrittenPid(dir.file("child.pid"));
+    throw pc::ProgramEnd{0};  // what the terminal device does when it is gone
+  });
+  EXPECT_EQ(run().exitCode, 0);
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(test::Ends(child));
+}
 
 // ------------------------------------------------------------- DOS shell
 
