@@ -21,6 +21,7 @@
 
 #include "support/processes.h"
 #include "tmux_session.h"
+#include "viewer_steps.h"
 
 namespace quorbit::e2e {
 namespace {
@@ -84,8 +85,7 @@ TEST(HelpViewerEndToEnd, TheProgramsHelpByKeyboardAndMouseAt80x25) {
   ASSERT_TRUE(t.waitGone("Keys of the Quorbit Help Viewer")) << t.lastScreen();
 
   // The menu by the keyboard; x ends the viewer.
-  t.keys("Escape");
-  ASSERT_TRUE(t.waitForText("Return to Document...")) << t.lastScreen();
+  ASSERT_TRUE(OpenViewerMenu(t));
   t.keys("x");
   ASSERT_TRUE(t.waitEnded());
   EXPECT_EQ(t.exitStatus(), 0);
@@ -104,22 +104,10 @@ TEST(HelpViewerEndToEnd, BookmarksAreFoundInTheFileOnTheNextStart) {
   first.keys("PgDn");
   ASSERT_TRUE(first.waitForText(" Line 20")) << first.lastScreen();
   first.keys("Tab");
-  first.keys("Escape");
-  ASSERT_TRUE(first.waitForText("Return to Document...")) << first.lastScreen();
-  first.keys("s");
-  ASSERT_TRUE(first.waitForText("Name: LONG")) << first.lastScreen();
-  first.literal("Zebra on 15");
-  first.keys("Enter");
-  ASSERT_TRUE(first.waitGone("Set Bookmark")) << first.lastScreen();
+  ASSERT_TRUE(SetBookmark(first, "Name: LONG", "Zebra on 15"));
   first.keys("PgUp");
   ASSERT_TRUE(first.waitForText(" Line 1 ")) << first.lastScreen();
-  first.keys("Escape");
-  ASSERT_TRUE(first.waitForText("Return to Document...")) << first.lastScreen();
-  first.keys("s");
-  ASSERT_TRUE(first.waitForText("Name: LONG")) << first.lastScreen();
-  first.literal("Top");
-  first.keys("Enter");
-  ASSERT_TRUE(first.waitGone("Set Bookmark")) << first.lastScreen();
+  ASSERT_TRUE(SetBookmark(first, "Name: LONG", "Top"));
   first.keys("M-x");
   ASSERT_TRUE(first.waitEnded());
   EXPECT_EQ(first.exitStatus(), 0);
@@ -129,8 +117,7 @@ TEST(HelpViewerEndToEnd, BookmarksAreFoundInTheFileOnTheNextStart) {
   second.setCommand(Quote(reader));
   ASSERT_TRUE(second.start(80, 25));
   ASSERT_TRUE(second.waitForText("Test Contents")) << second.lastScreen();
-  second.keys("Escape");
-  ASSERT_TRUE(second.waitForText("Return to Document...")) << second.lastScreen();
+  ASSERT_TRUE(OpenViewerMenu(second));
   second.keys("u");
   ASSERT_TRUE(second.waitForAll({"Use Bookmark", "Zebra on 15", "Top "})) << second.lastScreen();
   second.keys("Enter");  // the first, Zebra on 15
@@ -159,12 +146,7 @@ TEST(HelpViewerEndToEnd, ADirectoryItMayNotWriteToKeepsTheOldFileAndSaysWhy) {
   t.setCommand(Quote(reader));
   ASSERT_TRUE(t.start(80, 25));
   ASSERT_TRUE(t.waitForText("Test Contents")) << t.lastScreen();
-  t.keys("Escape");
-  ASSERT_TRUE(t.waitForText("Return to Document...")) << t.lastScreen();
-  t.keys("s");
-  ASSERT_TRUE(t.waitForText("Name: CONTENTS")) << t.lastScreen();
-  t.keys("Enter");
-  ASSERT_TRUE(t.waitGone("Set Bookmark")) << t.lastScreen();
+  ASSERT_TRUE(SetBookmark(t, "Name: CONTENTS"));
   fs::permissions(shelf, fs::perms(0555));
   t.keys("M-x");
   ASSERT_TRUE(t.waitForAll({"The bookmarks could not be saved: the directory", "may not be written to.",
@@ -205,8 +187,7 @@ TEST(HelpViewerEndToEnd, APrintCommandThatDoesNotEndIsShownCancelledAndEndedWith
   t.setCommand("QUORBIT_PRINT='sh print.sh' " + Quote(QUORBIT_HELP_VIEWER));
   ASSERT_TRUE(t.start(80, 25));
   ASSERT_TRUE(t.waitForText("Esc Menu")) << t.lastScreen();
-  t.keys("Escape");
-  ASSERT_TRUE(t.waitForText("Print Current Screen")) << t.lastScreen();
+  ASSERT_TRUE(OpenViewerMenu(t));
   t.keys("p");
   ASSERT_TRUE(t.waitForAll({"goes to the print command (sh print.sh)", "Esc cancels"})) << t.lastScreen();
   int shell = test::WrittenPid(t.dir() / "shell.pid"), child = test::WrittenPid(t.dir() / "child.pid");
@@ -221,8 +202,7 @@ TEST(HelpViewerEndToEnd, APrintCommandThatDoesNotEndIsShownCancelledAndEndedWith
   fs::remove(t.dir() / "shell.pid");
   fs::remove(t.dir() / "child.pid");
   t.keys("Space");
-  t.keys("Escape");
-  ASSERT_TRUE(t.waitForText("Print Current Screen")) << t.lastScreen();
+  ASSERT_TRUE(OpenViewerMenu(t));
   t.keys("p");
   ASSERT_TRUE(t.waitForText("Esc cancels")) << t.lastScreen();
   shell = test::WrittenPid(t.dir() / "shell.pid");
@@ -240,8 +220,7 @@ TEST(HelpViewerEndToEnd, APrintCommandThatPrintsWithoutEndDoesNotKeepTheViewerBu
   t.setCommand("QUORBIT_PRINT=yes " + Quote(QUORBIT_HELP_VIEWER));
   ASSERT_TRUE(t.start(80, 25));
   ASSERT_TRUE(t.waitForText("Esc Menu")) << t.lastScreen();
-  t.keys("Escape");
-  ASSERT_TRUE(t.waitForText("Print Current Screen")) << t.lastScreen();
+  ASSERT_TRUE(OpenViewerMenu(t));
   t.keys("p");
   ASSERT_TRUE(t.waitForText("Esc cancels")) << t.lastScreen();
   // CPU time, not time on the clock: a second of it is a tenth at most,
@@ -273,12 +252,7 @@ TEST(HelpViewerEndToEnd, ASignalDuringTheBookmarkSaveLeavesNoCopyBehind) {
                  Quote(reader));
     ASSERT_TRUE(t.start(80, 25));
     ASSERT_TRUE(t.waitForText("Test Contents")) << t.lastScreen();
-    t.keys("Escape");
-    ASSERT_TRUE(t.waitForText("Return to Document...")) << t.lastScreen();
-    t.keys("s");
-    ASSERT_TRUE(t.waitForText("Name: CONTENTS")) << t.lastScreen();
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitGone("Set Bookmark")) << t.lastScreen();
+    ASSERT_TRUE(SetBookmark(t, "Name: CONTENTS"));
     t.keys("M-x");
     // The new copy is there, its writing held.
     auto copies = [&] {

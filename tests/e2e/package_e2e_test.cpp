@@ -12,6 +12,7 @@
 
 #include "terminal_checks.h"
 #include "tmux_session.h"
+#include "viewer_steps.h"
 
 namespace quorbit::e2e {
 namespace {
@@ -179,13 +180,7 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
     t.setCommand("XDG_DATA_HOME=" + Quote(data.string()) + " " + Quote(viewer.string()));
     ASSERT_TRUE(t.start(80, 25));
     EXPECT_TRUE(t.waitForAll({"Esc Menu", "Alt+X Exit", "quorbit-help"})) << t.lastScreen();
-    t.keys("Escape");
-    ASSERT_TRUE(t.waitForText("Set Bookmark...")) << t.lastScreen();
-    t.keys("s");
-    ASSERT_TRUE(t.waitForText("Name:")) << t.lastScreen();
-    t.literal("Packaged");
-    t.keys("Enter");
-    ASSERT_TRUE(t.waitGone("Name:")) << t.lastScreen();
+    ASSERT_TRUE(SetBookmark(t, "Name:", "Packaged"));
     t.keys("M-x");
     ASSERT_TRUE(t.waitEnded()) << t.screen();
     EXPECT_EQ(t.exitStatus(), 0) << t.screen();
@@ -196,8 +191,7 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   again.setCommand("XDG_DATA_HOME=" + Quote(data.string()) + " " + Quote(viewer.string()));
   ASSERT_TRUE(again.start(80, 25));
   ASSERT_TRUE(again.waitForText("Esc Menu")) << again.lastScreen();
-  again.keys("Escape");
-  ASSERT_TRUE(again.waitForText("Use Bookmark...")) << again.lastScreen();
+  ASSERT_TRUE(OpenViewerMenu(again));
   again.keys("u");
   EXPECT_TRUE(again.waitForText("Packaged")) << again.lastScreen();
   again.keys("Escape");
