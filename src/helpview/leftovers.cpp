@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace quorbit::helpview {
@@ -23,7 +24,10 @@ void NoteGroup(pid_t group) { gGroup = group; }
 void NoteNewFile(const std::string& path) {
   gNewFileNoted = 0;
   if (path.empty() || path.size() >= sizeof gNewFile) return;
+  // The name is whole before a handler may read it.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(gNewFile, path.c_str(), path.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   gNewFileNoted = 1;
 }
 
