@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "app/context.h"
 #include "core/program.h"
+#include "pc/code_page.h"
 #include "pc/pc.h"
 #include "pc/pc_error.h"
 #include "web/face.h"
@@ -79,6 +81,30 @@ EMSCRIPTEN_KEEPALIVE const std::uint16_t* quorbit_video_page() {
   return shownMachine ? shownMachine->video.page(0) : nullptr;
 }
 EMSCRIPTEN_KEEPALIVE int quorbit_video_lines() { return shownMachine ? shownMachine->video.lines() : 0; }
+
+// The characters of page 0 as UTF-8, a line a row, each character as code
+// page 437 shows it (NUL as a blank).
+EMSCRIPTEN_KEEPALIVE const char* quorbit_video_text() {
+  static std::string text;
+  text.clear();
+  for (int row = 0; shownMachine && row < shownMachine->video.lines(); ++row) {
+    for (int column = 0; column < quorbit::pc::kColumns; ++column) {
+      const char32_t c = quorbit::pc::Cp437ToUnicode(quorbit::pc::CellChar(shownMachine->video.cell(0, column, row)));
+      if (c < 0x80) {
+        text += static_cast<char>(c);
+      } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | c >> 6);
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        text += static_cast<char>(0xE0 | c >> 12);
+        text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    text += '\n';
+  }
+  return text.c_str();
+}
 
 }  // extern "C"
 

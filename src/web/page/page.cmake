@@ -61,6 +61,8 @@ set_target_properties(quorbit PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page_dir} SU
 target_link_options(quorbit PRIVATE
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  # The page's tests read the screen and write QUORBIT.CFG through these.
+  "-sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString]"
   -lidbfs.js
   "SHELL:--pre-js ${page_src}/page.js"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/QUORBIT.HYP@${CMAKE_INSTALL_FULL_DATADIR}/quorbit/QUORBIT.HYP")
