@@ -13,7 +13,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { launch, openPage, pageFolder } from '../tests/browser/page_driver.mjs';
+import { installed, launch, openPage, pageFolder } from '../tests/browser/page_driver.mjs';
 
 const loads = Number(process.env.QUORBIT_BENCH_LOADS || 7);
 const keys = Number(process.env.QUORBIT_BENCH_KEYS || 60);
@@ -42,18 +42,6 @@ function watchKeys() {
   };
 }
 
-async function desktop(context, server) {
-  const screen = await openPage(context, server);
-  await screen.waitForText('Install Quorbit?');
-  await screen.page.keyboard.press('Enter');
-  await screen.waitForText('Default Values');
-  await screen.page.keyboard.press('Space');
-  await screen.waitForText('Quorbit, Version 1.0');
-  await screen.page.keyboard.press('Space');
-  await screen.waitFor((s) => s.row(23).includes('F1 Help'));
-  return screen;
-}
-
 const { browser, server } = await launch();
 try {
   // First complete screen.
@@ -69,11 +57,8 @@ try {
   // Key to canvas, in the calculator: each digit and each N changes the
   // number shown.
   const context = await browser.newContext();
-  const screen = await desktop(context, server);
-  await screen.page.keyboard.press('Alt+C');
-  await screen.waitForText('Calculate base');
-  await screen.page.keyboard.press('Enter');
-  await screen.waitForText('DECIMAL');
+  const screen = await installed(context, server);
+  await screen.calculator();
   await screen.page.evaluate(watchKeys);
   for (let i = 0; i < keys; ++i) {
     const before = await screen.page.evaluate(() => Module.quorbitPage.bench.done.length);

@@ -14,11 +14,11 @@
 
 #include "app/context.h"
 #include "core/program.h"
-#include "pc/code_page.h"
 #include "pc/pc.h"
 #include "pc/pc_error.h"
 #include "web/face.h"
 #include "web/page.h"
+#include "web/screen_text.h"
 #include "web/web_device.h"
 
 namespace {
@@ -87,22 +87,8 @@ EMSCRIPTEN_KEEPALIVE int quorbit_video_lines() { return shownMachine ? shownMach
 EMSCRIPTEN_KEEPALIVE const char* quorbit_video_text() {
   static std::string text;
   text.clear();
-  for (int row = 0; shownMachine && row < shownMachine->video.lines(); ++row) {
-    for (int column = 0; column < quorbit::pc::kColumns; ++column) {
-      const char32_t c = quorbit::pc::Cp437ToUnicode(quorbit::pc::CellChar(shownMachine->video.cell(0, column, row)));
-      if (c < 0x80) {
-        text += static_cast<char>(c);
-      } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | c >> 6);
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        text += static_cast<char>(0xE0 | c >> 12);
-        text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-    text += '\n';
-  }
+  for (int row = 0; shownMachine && row < shownMachine->video.lines(); ++row)
+    text += quorbit::web::RowUtf8(shownMachine->video, row) + "\n";
   return text.c_str();
 }
 

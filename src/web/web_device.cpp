@@ -109,6 +109,7 @@ bool WebDevice::translate(const PageEvent& event, bool takeKeystroke) {
       break;
     }
     case Kind::Wheel:
+      // The PC's mouse driver has no wheel to take the steps yet.
       break;
   }
   if (flags_ != before) pacer_.push({PcInput::Kind::Flags, flags_, 0});

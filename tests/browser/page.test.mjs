@@ -12,7 +12,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { Screen, launch, openPage } from './page_driver.mjs';
+import { Screen, installed as install, launch, openPage } from './page_driver.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -28,18 +28,7 @@ after(async () => {
 // are checked against each other natively).
 const golden = readFileSync(join(here, 'desktop-25.txt'), 'utf8').split('\n');
 
-// A fresh browser profile: no QUORBIT.CFG stored yet.
-async function installed(context) {
-  const screen = await openPage(context, server);
-  await screen.waitForText('Install Quorbit?');
-  await screen.clickText('< Yes >');
-  await screen.waitForText('Default Values');
-  await screen.page.keyboard.press('Space');
-  await screen.waitForText('Quorbit, Version 1.0');
-  await screen.page.keyboard.press('Space');
-  await screen.waitFor((s) => s.row(23).includes('F1 Help'));
-  return screen;
-}
+const installed = (context) => install(context, server);
 
 describe('the page', () => {
   test('first start asks to install, shows the banner, then the desktop cell for cell', async () => {
@@ -75,11 +64,7 @@ describe('the page', () => {
     await screen.waitFor((s) => s.attrRow(0).slice(0, 16) !== before.attrRow(0).slice(0, 16));
     await keyboard.press('Escape');
     await screen.waitFor((s) => s.attrRow(0).slice(0, 16) === before.attrRow(0).slice(0, 16));
-    await keyboard.press('Alt+C');
-    await screen.waitForText('Calculate base');
-    await keyboard.press('Enter');
-    await screen.waitForText('DECIMAL');
-    await keyboard.type('255');
+    await screen.calculator('255');
     await screen.waitFor((s) => ['11111111', '377', '255', 'FF'].every((t) => s.text.includes(t)));
     await context.close();
   });
@@ -145,12 +130,7 @@ describe('the page', () => {
   test('the README screenshot is the calculator as the page shows it', { skip: !process.env.QUORBIT_SHOT }, async () => {
     const context = await browser.newContext({ viewport: { width: 680, height: 440 } });
     const screen = await installed(context);
-    const keyboard = screen.page.keyboard;
-    await keyboard.press('Alt+C');
-    await screen.waitForText('Calculate base');
-    await keyboard.press('Enter');
-    await screen.waitForText('DECIMAL');
-    await keyboard.type('255');
+    await screen.calculator('255');
     await screen.waitFor((s) => s.text.includes('11111111'));
     await screen.page.locator('#screen').screenshot({ path: process.env.QUORBIT_SHOT });
     await context.close();

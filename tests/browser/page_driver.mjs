@@ -33,6 +33,20 @@ export async function openPage(context, server) {
   return new Screen(page, errors);
 }
 
+// A fresh browser profile (no QUORBIT.CFG stored yet) through the
+// installation and the banner to the desktop.
+export async function installed(context, server) {
+  const screen = await openPage(context, server);
+  await screen.waitForText('Install Quorbit?');
+  await screen.clickText('< Yes >');
+  await screen.waitForText('Default Values');
+  await screen.page.keyboard.press('Space');
+  await screen.waitForText('Quorbit, Version 1.0');
+  await screen.page.keyboard.press('Space');
+  await screen.waitFor((s) => s.row(23).includes('F1 Help'));
+  return screen;
+}
+
 // The 16 VGA colours as 0xRRGGBB.
 const vga = [
   0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
@@ -129,6 +143,15 @@ export class Screen {
       if (Date.now() > end) throw new Error(`timed out waiting for ${what}; the screen:\n${last.text}`);
       await this.page.waitForTimeout(25);
     }
+  }
+
+  // Convert, Calculate base by Alt+C and Enter, and a number typed.
+  async calculator(number) {
+    await this.page.keyboard.press('Alt+C');
+    await this.waitForText('Calculate base');
+    await this.page.keyboard.press('Enter');
+    await this.waitForText('DECIMAL');
+    if (number) await this.page.keyboard.type(number);
   }
 
   waitForText(text) {

@@ -10,11 +10,11 @@
 #include "app/context.h"
 #include "core/program.h"
 #include "fake_page.h"
-#include "pc/code_page.h"
 #include "pc/pc.h"
 #include "readable_face.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
+#include "web/screen_text.h"
 #include "web/web_device.h"
 
 namespace quorbit {
@@ -55,24 +55,6 @@ std::string AttributeRow(const pc::Video& video, int row) {
   for (int c = 1; c <= 80; ++c) {
     std::snprintf(text, sizeof text, "%02X", test::AttrAt(video, row, c));
     out += text;
-  }
-  return out;
-}
-
-std::string Utf8Row(const pc::Video& video, int row) {
-  std::string out;
-  for (int c = 0; c < 80; ++c) {
-    const char32_t u = pc::Cp437ToUnicode(pc::CellChar(video.cell(0, c, row - 1)));
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | u >> 6);
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | u >> 12);
-      out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
   }
   return out;
 }
@@ -150,8 +132,8 @@ TEST(WebDevice, TheDesktopIsTheOneThePagesBrowserTestHolds) {
     const pc::Video& v = p.machine.video;
     for (int r = 1; r <= 25; ++r) {
       // The clock's columns are the time of the run.
-      const std::size_t textEnd = r == 1 ? Utf8Row(v, 1).find(':') - 2 : std::string::npos;
-      EXPECT_EQ(Utf8Row(v, r).substr(0, textEnd), golden[r - 1].substr(0, textEnd)) << "row " << r;
+      const std::size_t textEnd = r == 1 ? web::RowUtf8(v, 0).find(':') - 2 : std::string::npos;
+      EXPECT_EQ(web::RowUtf8(v, r - 1).substr(0, textEnd), golden[r - 1].substr(0, textEnd)) << "row " << r;
       EXPECT_EQ(AttributeRow(v, r), golden[25 + r]) << "row " << r;
     }
   });
