@@ -61,8 +61,12 @@ class KeyDecoder {
   // When service() next has work of its own; nothing when it has none (it
   // may still have work once the program reads a keystroke).
   std::optional<std::int64_t> deadline() const;
-  // How many bytes the device should read and feed now (0: none).
-  std::size_t readLimit() const;
+  // How many bytes the device should read and feed now (0: none). While the
+  // program waits (it polled and found nothing new) with keystrokes here
+  // waiting for it to read the keyboard, the device reads on, however many
+  // wait: what it waits for (a button's release, a shift key's) may come
+  // after them. Beyond what the decoder holds, keystrokes are then lost.
+  std::size_t readLimit(bool programWaits = false) const;
   // No partial sequence, no paste, nothing waiting to be handed over.
   bool idle() const;
   // How many keystrokes, shift-flag changes and mouse events went to a sink

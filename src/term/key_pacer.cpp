@@ -43,7 +43,20 @@ void KeyPacer::queue(PcInput e) {
     queue_.back() = e;
     return;
   }
+  if (e.kind == Kind::Move || e.kind == Kind::Button) ++pointerQueued_;
+  if (e.kind == Kind::Flags) ++flagsQueued_;
   queue_.push_back(e);
+}
+
+void KeyPacer::unqueue(std::size_t at) {
+  const Kind kind = queue_[at].kind;
+  if (kind == Kind::Move || kind == Kind::Button) --pointerQueued_;
+  if (kind == Kind::Flags) --flagsQueued_;
+  if (at == 0) {
+    queue_.pop_front();
+  } else {
+    queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
 }
 
 bool KeyPacer::waitsForBuffer(const PcInput& e, const pc::InputSink& sink) const {
@@ -115,6 +128,23 @@ bool KeyPacer::ready(const PcInput& e, std::int64_t nowMs, const pc::InputSink& 
   return true;
 }
 
+std::size_t KeyPacer::overtaker() const {
+  if (pointerQueued_ == 0 && flagsQueued_ == 0) return queue_.size();
+  // Only the first of the mouse's events, and a shift key's release only
+  // when no other shift-state change comes before it, so that each keeps its
+  // own order.
+  bool flagsBefore = queue_.front().kind == Kind::Flags;  // one that waits
+  for (std::size_t i = 1; i < queue_.size(); ++i) {
+    const PcInput& e = queue_[i];
+    if (e.kind == Kind::Move || e.kind == Kind::Button) return i;
+    if (e.kind != Kind::Flags) continue;
+    if (!flagsBefore && (e.a & ~flags_) == 0) return i;
+    flagsBefore = true;
+    if (pointerQueued_ == 0) break;
+  }
+  return queue_.size();
+}
+
 void KeyPacer::deliver(std::int64_t nowMs, pc::InputSink& sink) {
   while (true) {
     if (last_ == Last::Keystroke && !keyTakenMs_ && !sink.keystrokesPending()) keyTakenMs_ = nowMs;
@@ -122,10 +152,15 @@ void KeyPacer::deliver(std::int64_t nowMs, pc::InputSink& sink) {
       bufferWait_ = false;
       return;
     }
-    const PcInput e = queue_.front();
-    bufferWait_ = waitsForBuffer(e, sink);
-    if (bufferWait_ || !ready(e, nowMs, sink)) return;
-    queue_.pop_front();
+    bufferWait_ = waitsForBuffer(queue_.front(), sink);
+    // Keystrokes wait for the program to read the keyboard; the mouse and
+    // the release of a shift key do not, as on a PC, where they never go
+    // through the keyboard's buffer. A program waiting for a button's or a
+    // shift key's release must see it while the keys typed meanwhile wait.
+    const std::size_t at = bufferWait_ ? overtaker() : 0;
+    if (at == queue_.size() || !ready(queue_[at], nowMs, sink)) return;
+    const PcInput e = queue_[at];
+    unqueue(at);
     if (e.kind == Kind::Flags && e.a == flags_) continue;
     ++delivered_;
     switch (e.kind) {
@@ -160,8 +195,10 @@ void KeyPacer::deliver(std::int64_t nowMs, pc::InputSink& sink) {
 }
 
 std::optional<std::int64_t> KeyPacer::deadline() const {
-  if (queue_.empty() || bufferWait_) return std::nullopt;
-  return readyAt(queue_.front());
+  if (queue_.empty()) return std::nullopt;
+  const std::size_t at = bufferWait_ ? overtaker() : 0;
+  if (at == queue_.size()) return std::nullopt;
+  return readyAt(queue_[at]);
 }
 
 }  // namespace quorbit::term

@@ -3,7 +3,8 @@
 // the timing of a PC keyboard and a hand on the mouse: a shift key goes down
 // before its keystroke and up after it was read, a click is held for a few
 // of the program's passes. Keystrokes wait here while the BIOS buffer is
-// full, so a burst typed faster than the program reads loses none.
+// full, so a burst typed faster than the program reads loses none; the
+// mouse and the release of a shift key pass them meanwhile.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -55,11 +56,18 @@ class KeyPacer {
   // for the program (or nothing waits).
   std::optional<std::int64_t> deadline() const;
   bool idle() const { return queue_.empty(); }
+  // The first waiting waits for the program to read the keyboard.
+  bool waitsForKeyboard() const { return !queue_.empty() && bufferWait_; }
   std::size_t queued() const { return queue_.size(); }
   std::uint64_t delivered() const { return delivered_; }
 
  private:
   void queue(PcInput e);
+  void unqueue(std::size_t at);
+  // Where in the queue the first that may go before the keystrokes waiting
+  // for the program to read the keyboard is: the first pointer event, or a
+  // shift key's release; the queue's size when none may.
+  std::size_t overtaker() const;
   // Whether e waits for the program to take keystrokes out of the buffer:
   // a keystroke for room (a pasted one for an empty buffer), a shift key
   // going down for the keys typed before it.
@@ -69,6 +77,8 @@ class KeyPacer {
   std::optional<std::int64_t> readyAt(const PcInput& e) const;
 
   std::deque<PcInput> queue_;
+  std::size_t pointerQueued_ = 0;  // moves and buttons in queue_
+  std::size_t flagsQueued_ = 0;    // shift-state changes in queue_
   bool bufferWait_ = false;      // the first waiting waits for the program's reads
   enum class Last : std::uint8_t { None, Keystroke, Flags } last_ = Last::None;
   int flags_ = 0;                // the shift flags last handed over

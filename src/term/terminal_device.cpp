@@ -33,7 +33,7 @@ bool IsPause(const std::string& line) {
   return pc::AsciiLower(pc::Trim(line, " \t")) == "pause";
 }
 
-constexpr int kKey = 0, kFlags = 1, kMove = 2, kButton = 3;
+constexpr int kFlags = 1, kMove = 2, kButton = 3;
 
 // Ctrl+Z: in raw mode the terminal sends it as a key.
 constexpr std::uint8_t kCtrlZ = 0x1A;
@@ -106,20 +106,18 @@ class TerminalDevice::Unseen : public pc::InputSink {
   pc::InputSink& inner_;
 };
 
-// Keeps the input that comes before the machine is there to take it.
+// Keeps the input that comes before the machine is there to take it. Its
+// keystrokes wait in the decoder as for a full buffer; what passes them (the
+// mouse, a shift key's release) waits here, to go first.
 class TerminalDevice::Early : public pc::InputSink {
  public:
   explicit Early(std::vector<EarlyEvent>& events) : events_(events) {}
-  void keystroke(std::uint8_t character, std::uint8_t scan) override {
-    events_.push_back({kKey, character, scan});
-  }
+  void keystroke(std::uint8_t, std::uint8_t) override {}
   void shiftFlags(int flags) override { events_.push_back({kFlags, flags, 0}); }
   void mouseMoved(int column, int row) override { events_.push_back({kMove, column, row}); }
   void mouseButton(int button, bool down) override { events_.push_back({kButton, button, down}); }
-  bool keystrokesPending() const override {
-    return std::any_of(events_.begin(), events_.end(), [](const EarlyEvent& e) { return e.kind == kKey; });
-  }
-  bool keystrokeRoom() const override { return true; }
+  bool keystrokesPending() const override { return true; }
+  bool keystrokeRoom() const override { return false; }
   std::uint64_t shiftFlagReads() const override { return 0; }
 
  private:
@@ -357,12 +355,12 @@ void TerminalDevice::checkResize() {
   renderer_.invalidate();
 }
 
-bool TerminalDevice::readInput(pc::InputSink& sink) {
+bool TerminalDevice::readInput(pc::InputSink& sink, bool programWaits) {
   char buffer[KeyDecoder::kReadChunk];
   for (;;) {
     // What the decoder cannot hold yet stays in the terminal until the
     // program has taken more.
-    const long limit = static_cast<long>(std::min(sizeof buffer, decoder_.readLimit()));
+    const long limit = static_cast<long>(std::min(sizeof buffer, decoder_.readLimit(programWaits)));
     if (limit == 0) return true;
     long n = terminal_.readAvailable(buffer, limit);
     if (n < 0) return false;
@@ -376,23 +374,15 @@ bool TerminalDevice::screenUnseen() const {
   return video_ && terminal_.entered() && renderer_.tooSmallFor(video_->lines());
 }
 
-bool TerminalDevice::replayEarly(pc::InputSink& sink) {
-  std::size_t done = 0;
-  for (; done < early_.size(); ++done) {
-    const EarlyEvent& e = early_[done];
+void TerminalDevice::replayEarly(pc::InputSink& sink) {
+  for (const EarlyEvent& e : early_) {
     switch (e.kind) {
-      case kKey:
-        if (!sink.keystrokeRoom()) break;
-        sink.keystroke(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
-        continue;
-      case kFlags: sink.shiftFlags(e.a); continue;
-      case kMove: sink.mouseMoved(e.a, e.b); continue;
-      default: sink.mouseButton(e.a, e.b != 0); continue;
+      case kFlags: sink.shiftFlags(e.a); break;
+      case kMove: sink.mouseMoved(e.a, e.b); break;
+      default: sink.mouseButton(e.a, e.b != 0); break;
     }
-    break;
   }
-  early_.erase(early_.begin(), early_.begin() + static_cast<std::ptrdiff_t>(done));
-  return early_.empty();
+  early_.clear();
 }
 
 void TerminalDevice::pump(pc::InputSink& sink) {
@@ -401,8 +391,8 @@ void TerminalDevice::pump(pc::InputSink& sink) {
   Forward forward(sink, *this);
   Unseen unseen(forward);
   pc::InputSink& to = screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward;
-  // What came at the start goes first; the rest waits behind it.
-  if (!replayEarly(to)) return;
+  // What came at the start goes first.
+  replayEarly(to);
   struct pollfd p = {terminal_.fd(), POLLIN, 0};
   if (::poll(&p, 1, 0) > 0) {
     if ((p.revents & POLLIN) && !readInput(to)) throw pc::ProgramEnd{0};
@@ -418,13 +408,14 @@ void TerminalDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
   for (;;) {
     pc::InputSink& to = screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward;
     std::int64_t now = monotonicMs();
-    if (replayEarly(to)) decoder_.service(now, to);
+    replayEarly(to);
+    decoder_.service(now, to);
     if (forward.delivered > 0 || now >= deadlineMs) return;
     std::int64_t until = deadlineMs;
     if (auto d = decoder_.deadline()) until = std::min(until, std::max(*d, now + 1));
     // Input the decoder cannot take yet is not polled for: it waits in the
     // terminal, and a hang-up is still seen.
-    const short wanted = early_.empty() && decoder_.readLimit() > 0 ? POLLIN : 0;
+    const short wanted = decoder_.readLimit(true) > 0 ? POLLIN : 0;
     struct pollfd p[2] = {{terminal_.fd(), wanted, 0}, {terminal_.resizeFd(), POLLIN, 0}};
     int r = ::poll(p, terminal_.resizeFd() >= 0 ? 2 : 1, static_cast<int>(until - now));
     if (r < 0 && errno != EINTR) return;
@@ -434,7 +425,7 @@ void TerminalDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
       draw();
     }
     if ((p[0].revents & POLLIN) &&
-        !readInput(screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward))
+        !readInput(screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward, true))
       throw pc::ProgramEnd{0};
     if (TerminalGone(p[0].revents)) throw pc::ProgramEnd{0};
   }

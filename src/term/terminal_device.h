@@ -71,11 +71,10 @@ class TerminalDevice : public pc::Device {
   class Unseen;
   class Early;
   // Reads and decodes what the terminal sent, as much as the decoder can
-  // hold; false when the terminal is gone.
-  bool readInput(pc::InputSink& sink);
-  // Hands over what came during start() as far as the BIOS buffer takes
-  // it; true when all of it is through.
-  bool replayEarly(pc::InputSink& sink);
+  // hold (see KeyDecoder::readLimit); false when the terminal is gone.
+  bool readInput(pc::InputSink& sink, bool programWaits = false);
+  // Hands over what came during start() and passed its keystrokes.
+  void replayEarly(pc::InputSink& sink);
   // The terminal shows the size notice instead of the program's screen.
   bool screenUnseen() const;
   void checkResize();

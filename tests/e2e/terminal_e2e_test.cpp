@@ -148,6 +148,48 @@ TEST(EndToEnd, CtrlZSuspendsAndFgTakesUpAgain) {
   QuitAndExpectOrderlyEnd(t);
 }
 
+// A button held while more keys are typed than the keyboard's buffer holds:
+// the program waits for the release without reading keys, and must still
+// see it, then take the keys and go on working.
+TEST(EndToEnd, AButtonHeldAcrossAKeyBurstIsStillReleased) {
+  const struct {
+    const char* name;
+    std::string open;     // keys that open the screen pressed on
+    std::string pressAt;  // SGR cell of the press, "column;row"
+    std::vector<std::string> burst;  // sent one after the other
+    std::string gone;  // what Esc takes away afterwards
+  } cases[] = {
+      {"calculator key", "M-c Enter", "6;11", {"12345123451234512345"}, "Calculator"},
+      // Esc leaves the menu, which then waits for the release.
+      {"menu title", "", "11;1", {"\x1b", std::string(15, 'z')}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession t;
+    WriteConfig(t);
+    ASSERT_TRUE(t.start(80, 25));
+    ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+    t.keys("Space");
+    ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
+    if (!c.open.empty()) {
+      t.keys(c.open);
+      ASSERT_TRUE(t.waitForText(c.gone)) << t.lastScreen();
+    }
+    t.literal("\x1b[<0;" + c.pressAt + "M");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (const std::string& keys : c.burst) {
+      t.literal(keys);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    t.literal("\x1b[<0;" + c.pressAt + "m");
+    if (!c.gone.empty()) {
+      t.keys("Escape");
+      EXPECT_TRUE(t.waitGone(c.gone)) << t.lastScreen();
+    }
+    QuitAndExpectOrderlyEnd(t);
+  }
+}
+
 // The desktop's white on blue and the menu bar's clock in each colour mode
 // the terminal can have.
 struct ColorCase {

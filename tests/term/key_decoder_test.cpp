@@ -547,6 +547,54 @@ TEST(KeyDecoderBurst, APasteAndTypedKeysInOneReadArriveInOrder) {
   EXPECT_EQ(keys, typed + pasted + typed);
 }
 
+// A program that waits for a release reads the mouse or the shift flags and
+// never the keyboard: what it waits for must reach it while the keys typed
+// meanwhile wait for room, and those keys still come, in order, once it reads
+// them.
+TEST(KeyDecoderBurst, AReleaseWaitedForPassesTheKeysThatWaitForRoom) {
+  const std::string keys20 = "12345678901234567890";
+  const struct {
+    const char* name;
+    bool kitty;
+    std::string bytes;
+    std::string awaited;  // what the waiting program must see
+  } cases[] = {
+      {"button released", false, "\x1b[<0;6;11M" + keys20 + "\x1b[<0;6;11m", "B0^ "},
+      {"pointer moved with the button held", false, "\x1b[<0;6;11M" + keys20 + "\x1b[<32;9;11M", "M8,10 "},
+      {"alt key released", true, "\x1b[57443u" + std::string("\x1b[103;3u") + std::string(20, 'a') +
+                                     "\x1b[57443;1:3u", "F0 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    decoder.setKittyActive(c.kitty);
+    FakeSink sink;
+    decoder.feed(c.bytes, 0, sink);
+    std::int64_t now = 0;
+    while (now < 2000 && sink.log.find(c.awaited) == std::string::npos) {
+      now += 5;
+      ++sink.mouseReads;
+      sink.readFlags();
+      decoder.service(now, sink);
+    }
+    EXPECT_NE(sink.log.find(c.awaited), std::string::npos) << sink.log;
+    EXPECT_EQ(sink.buffer.size(), 15u);
+    std::string keys;
+    ReadSlowly(decoder, sink, now, keys);
+    EXPECT_EQ(keys.size(), c.kitty ? 21u : 20u) << keys;
+  }
+}
+
+// Whatever a program waits for may follow any number of keystrokes: while
+// it waits with keystrokes waiting for room, the device reads on.
+TEST(KeyDecoderBurst, ReadsOnWhileTheProgramWaitsBehindKeysWaitingForRoom) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed(std::string(KeyDecoder::kReadAhead + 15, 'z'), 0, sink);
+  EXPECT_EQ(decoder.readLimit(true), KeyDecoder::kReadChunk);
+  EXPECT_EQ(decoder.readLimit(false), 0u) << "a program that takes keys reads them first";
+}
+
 TEST(KeyDecoderBurst, ReadsWhileLittleWaitsAndFinishesAUnitBegun) {
   KeyDecoder decoder;
   FakeSink sink;
