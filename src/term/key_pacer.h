@@ -64,10 +64,13 @@ class KeyPacer {
  private:
   void queue(PcInput e);
   void unqueue(std::size_t at);
-  // Where in the queue the first that may go before the keystrokes waiting
-  // for the program to read the keyboard is: the first pointer event, or a
-  // shift key's release; the queue's size when none may.
-  std::size_t overtaker() const;
+  // What may go before the keystrokes that wait for the program to read the
+  // keyboard: the first pointer event (its place, or the queue's size), and
+  // the release of a shift key held now (the state it leaves, and the place
+  // of the change that lets go of it).
+  std::size_t firstPointer() const;
+  std::optional<PcInput> releaseAhead(std::size_t* at) const;
+  void handOver(const PcInput& e, std::int64_t nowMs, pc::InputSink& sink);
   // Whether e waits for the program to take keystrokes out of the buffer:
   // a keystroke for room (a pasted one for an empty buffer), a shift key
   // going down for the keys typed before it.

@@ -553,16 +553,22 @@ TEST(KeyDecoderBurst, APasteAndTypedKeysInOneReadArriveInOrder) {
 // them.
 TEST(KeyDecoderBurst, AReleaseWaitedForPassesTheKeysThatWaitForRoom) {
   const std::string keys20 = "12345678901234567890";
+  std::string altG20;
+  for (int i = 0; i < 20; ++i) altG20 += "\x1b[103;3u";
   const struct {
     const char* name;
     bool kitty;
     std::string bytes;
     std::string awaited;  // what the waiting program must see
+    std::size_t keys;     // the keystrokes that follow
   } cases[] = {
-      {"button released", false, "\x1b[<0;6;11M" + keys20 + "\x1b[<0;6;11m", "B0^ "},
-      {"pointer moved with the button held", false, "\x1b[<0;6;11M" + keys20 + "\x1b[<32;9;11M", "M8,10 "},
-      {"alt key released", true, "\x1b[57443u" + std::string("\x1b[103;3u") + std::string(20, 'a') +
-                                     "\x1b[57443;1:3u", "F0 "},
+      {"button released", false, "\x1b[<0;6;11M" + keys20 + "\x1b[<0;6;11m", "B0^ ", 20},
+      {"pointer moved with the button held", false, "\x1b[<0;6;11M" + keys20 + "\x1b[<32;9;11M", "M8,10 ", 20},
+      {"alt key released", true, "\x1b[57443u" + altG20 + "\x1b[57443;1:3u", "F0 ", 20},
+      // A key reported with shift where Alt was held: Alt let go, shift down.
+      {"alt let go as shift goes down", true, "\x1b[57443u" + altG20 + "\x1b[97;2u", "F0 ", 21},
+      // ... and behind the press of a shift key, which waits for those keys.
+      {"alt let go after shift went down", true, altG20 + "\x1b[57447;2u\x1b[97;2u", "F0 ", 21},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -581,7 +587,7 @@ TEST(KeyDecoderBurst, AReleaseWaitedForPassesTheKeysThatWaitForRoom) {
     EXPECT_EQ(sink.buffer.size(), 15u);
     std::string keys;
     ReadSlowly(decoder, sink, now, keys);
-    EXPECT_EQ(keys.size(), c.kitty ? 21u : 20u) << keys;
+    EXPECT_EQ(keys.size(), c.keys) << keys;
   }
 }
 
