@@ -47,8 +47,14 @@ constexpr char kCursorQuery[] = "\x1b[6n";
 // Without an alternate screen the program's screen stays when a signal
 // takes the terminal from it: the shell goes on below it, on a new line.
 constexpr char kBelowScreen[] = "\x1b[999;1H\r\n";
+// The modes the renderer's cursor moves and text rely on, whatever a
+// command or whoever ran before left: no insert mode, no origin mode, the
+// scroll region and the left and right margins the whole screen, ASCII in
+// G0 and G0 in use, and no autowrap, so the last column never scrolls.
+// Written on every entry, at the start and whenever the terminal is taken
+// back.
+constexpr char kRendererModes[] = "\x1b[4l\x1b[?6l\x1b[r\x1b[?69l\x1b(B\x0f\x1b[?7l";
 constexpr char kEnter[] =
-    "\x1b[?7l"      // no autowrap: the last column never scrolls
     "\x1b[?25l"
     "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"  // SGR mouse, all motion
     "\x1b[?2004h";  // bracketed paste
@@ -183,6 +189,7 @@ void Resume() {
     gStopped = 0;
     tcsetattr(gFd, TCSANOW, &gRaw);
     if (gAlternate) WriteText(gFd, kAlternateOn);
+    WriteText(gFd, kRendererModes);
     WriteText(gFd, kEnter);
     if (gKitty) WriteText(gFd, kKeyboardPush);
     gActive = 1;
@@ -332,6 +339,7 @@ void Terminal::enter() {
   gStopped = 0;
   gActive = 1;
   if (gAlternate) WriteText(fd_, kAlternateOn);
+  WriteText(fd_, kRendererModes);
   WriteText(fd_, kEnter);
 }
 

@@ -141,6 +141,46 @@ TEST(DosEndToEnd, CtrlCAndCtrlZAtACommandAreTheCommands) {
   EXPECT_FALSE(fs::exists(t.dir() / "done")) << "the program ended or was stopped";
 }
 
+// Terminal modes the screen depends on, left by a command or set before the
+// program started: the desktop is drawn as in a terminal that never had them
+// (compared with its colours and character sets, which tmux shows as SO/SI).
+TEST(DosEndToEnd, TerminalModesLeftByACommandOrSetBeforeDoNotGarbleTheScreen) {
+  const struct {
+    const char* name;
+    std::string set;  // printf's format
+  } modes[] = {
+      {"insert mode", "\\033[4h"},
+      {"scroll region", "\\033[5;10r"},
+      {"origin mode", "\\033[?6h\\033[5;10r"},
+      {"line drawing in G0", "\\033(0"},
+      {"G1 shifted in", "\\033)0\\016"},
+  };
+  const auto drawn = [](TmuxSession& t) { return BelowTheClock(t.screenWithColors()); };
+  std::string desktop;
+  {
+    TmuxSession t;
+    ASSERT_TRUE(StartOnDesktop(t, 25)) << t.lastScreen();
+    desktop = drawn(t);
+  }
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    {
+      TmuxSession t;
+      t.setCommand("sh -c " + Quote("printf '" + mode.set + "'; exec " + Quote(QUORBIT_BINARY)));
+      StartOnDesktop(t, 25);  // what it shows is the point
+      EXPECT_TRUE(t.waitFor([&](const std::string&) { return drawn(t) == desktop; }))
+          << "set before the start:\n" << drawn(t);
+    }
+    TmuxSession t;
+    ASSERT_TRUE(StartOnDesktop(t, 25)) << t.lastScreen();
+    ASSERT_TRUE(RunCommandLine(t, "printf '" + mode.set + "'")) << t.lastScreen();
+    ASSERT_TRUE(t.waitForText(kPause)) << t.lastScreen();
+    t.keys("x");
+    EXPECT_TRUE(t.waitFor([&](const std::string&) { return drawn(t) == desktop; }))
+        << "left by a command:\n" << drawn(t);
+  }
+}
+
 // Changes the text colour in the colour dialog (Up: white to brown) and
 // confirms it with Ok, which saves QUORBIT.CFG.
 bool ChangeTextColorAndSave(TmuxSession& t) {
