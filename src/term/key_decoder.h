@@ -72,6 +72,9 @@ class KeyDecoder {
   // How many keystrokes, shift-flag changes and mouse events went to a sink
   // so far: a wait can tell whether feed() or service() handed anything over.
   std::uint64_t delivered() const { return pacer_.delivered(); }
+  // How many characters were typed so far that no keystroke of the PC can
+  // hold (code page 437 has none for them): the device beeps for them.
+  std::uint64_t refused() const { return interpreter_.refused(); }
 
   // The terminal's answer to `CSI ? u`: its kitty keyboard flags.
   std::optional<int> kittyFlags() const { return interpreter_.kittyFlags(); }

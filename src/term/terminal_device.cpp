@@ -366,6 +366,12 @@ bool TerminalDevice::readInput(pc::InputSink& sink, bool programWaits) {
     if (n < 0) return false;
     if (n == 0) return true;
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMs(), sink);
+    // A character that cannot be typed on the PC beeps, as a key the
+    // keyboard cannot take does, instead of vanishing without a word.
+    if (decoder_.refused() != refusedSeen_) {
+      refusedSeen_ = decoder_.refused();
+      beep();
+    }
     if (n < limit) return true;
   }
 }
@@ -502,7 +508,8 @@ int TerminalDevice::runCommand(const std::string& commandLine) {
     return 0;
   }
   const char* shell = std::getenv("SHELL");
-  return RunInterpreter(shell ? shell : "", commandLine, terminal_.fd());
+  // The shell and what it runs read the user's character set, not the PC's.
+  return RunInterpreter(shell ? shell : "", HostText(commandLine), terminal_.fd());
 }
 
 }  // namespace quorbit::term

@@ -112,6 +112,7 @@ class TerminalDevice : public pc::Device {
   bool handedOver_ = false;
   bool dosScreenUsed_ = false;  // the normal screen shows what commands left
   bool kittyWanted_ = false;  // the keyboard flags to push again on taking back
+  std::uint64_t refusedSeen_ = 0;  // the decoder's refused characters beeped for
   // The window-size request: the largest size asked for so far, the size
   // the terminal had before, and the size it took on the request.
   TerminalSize asked_{0, 0};

@@ -120,6 +120,25 @@ TEST(DosEndToEnd, AMissingShellStillRunsTheCommandThroughBinSh) {
   EXPECT_TRUE(t.waitForAll({"via-sh", kPause})) << t.lastScreen();
 }
 
+// The command reaches the shell in the user's character set; a character
+// the PC cannot hold beeps instead of vanishing without a word.
+TEST(DosEndToEnd, NonAsciiTextReachesTheShellAsUtf8AndWhatCp437LacksBeeps) {
+  TmuxSession t;
+  ASSERT_TRUE(StartOnDesktop(t, 25)) << t.lastScreen();
+  ASSERT_TRUE(OpenCommandLine(t)) << t.lastScreen();
+  ASSERT_EQ(t.paneFlag("window_bell_flag"), "0");
+  t.literal("\u20ac");
+  EXPECT_TRUE(t.waitFor([&](const std::string&) { return t.paneFlag("window_bell_flag") == "1"; }))
+      << "no beep for the euro sign";
+  // Pieces of whole characters, the last ends the command.
+  const std::string command = "printf %s caf\u00e9 \u00fc\u00df>out.txt";
+  ASSERT_TRUE(TypeCommand(t, command)) << t.lastScreen();
+  ASSERT_TRUE(t.waitForText(kPause)) << t.lastScreen();
+  EXPECT_EQ(ReadFile(t.dir() / "out.txt"), "caf\u00e9\u00fc\u00df");
+  t.keys("x");
+  EXPECT_TRUE(t.waitForText("F2 Quit")) << t.lastScreen();
+}
+
 // Ctrl+C ends the command and Ctrl+Z does nothing to it; neither reaches
 // the program, which runs as a job that a stop would stop.
 TEST(DosEndToEnd, CtrlCAndCtrlZAtACommandAreTheCommands) {

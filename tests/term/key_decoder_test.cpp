@@ -162,6 +162,31 @@ INSTANTIATE_TEST_SUITE_P(
              "K97:30 K98:48 K13:28 K99:46 K13:28 K100:32 K120:45 K101:18"},
         Case{"paste without its end", "\x1b[200~xy", "K120:45 K121:21"}));
 
+// A character the PC's code page has none for gives no keystroke, and is
+// counted, so that the device can beep for it.
+TEST(KeyDecoderRefused, CharactersWithoutACodePageByteAreCounted) {
+  const struct {
+    std::string bytes;
+    std::uint64_t refused;
+  } cases[] = {
+      {"\xe2\x82\xac", 1},                  // the euro sign
+      {"\xe6\x97\xa5\xe6\x9c\xac", 2},   // two CJK ideographs
+      {"\x1b\xe2\x82\xac", 1},             // Alt + euro
+      {"\x1b[8364u", 1},                   // the euro as a kitty key
+      {"\x1b[200~\xe2\x82\xac\x1b[201~", 1},  // pasted
+      {"caf\xc3\xa9 \xc3\xbc\xc3\x9f", 0},    // all in code page 437
+      {"\x1b[99x\x01\x1b[1;5A", 0},          // no characters at all
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    FakeSink sink;
+    decoder.feed(c.bytes, 0, sink);
+    std::int64_t now = 0;
+    term::Run(decoder, sink, now);
+    EXPECT_EQ(decoder.refused(), c.refused) << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(BiosKeystrokes, LettersAndDigitsSitOnTheUsKeyboard) {
   const struct {
     std::string_view row;
