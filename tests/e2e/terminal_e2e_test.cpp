@@ -148,6 +148,59 @@ TEST(EndToEnd, CtrlZSuspendsAndFgTakesUpAgain) {
   QuitAndExpectOrderlyEnd(t);
 }
 
+// A stop from outside (SIGSTOP, which the program never sees coming), while
+// the shell puts its own modes back as job-control shells do: brought back
+// to the foreground, the program takes its terminal up again; continued in
+// the background, it gives the terminal back and stops until it is.
+TEST(EndToEnd, AStopFromOutsideThenFgTakesTheTerminalUpAgain) {
+  for (const bool continuedInBackground : {false, true}) {
+    SCOPED_TRACE(continuedInBackground ? "continued in the background first" : "fg");
+    TmuxSession t;
+    WriteConfig(t);
+    t.whenProgramReturns(
+        "echo $? > stopped\n"
+        "stty sane\n"
+        "while [ ! -e go ]; do sleep 0.05; done\n"
+        "fg > /dev/null");
+    ASSERT_TRUE(t.start(80, 25, {}, true));
+    ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+    t.keys("Space");
+    ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
+    const auto belowClock = [](const std::string& s) { return s.substr(s.find('\n') + 1); };
+    const std::string desktop = belowClock(t.screen());
+    const std::string tty = t.paneFlag("pane_tty");
+    const auto sttyWords = [&] { return SttyWords(Shell("stty -a < " + Quote(tty))); };
+
+    kill(t.pid(), SIGSTOP);
+    ASSERT_TRUE(t.waitFor([&](const std::string&) { return std::filesystem::exists(t.dir() / "stopped"); }))
+        << t.lastScreen();
+    if (continuedInBackground) {
+      kill(t.pid(), SIGCONT);
+      // The shell's terminal, and the program stopped again.
+      EXPECT_TRUE(t.waitFor([&](const std::string&) { return t.paneFlag("alternate_on") == "0"; }))
+          << t.lastScreen();
+      EXPECT_EQ(t.paneFlag("mouse_any_flag"), "0");
+      EXPECT_TRUE(t.waitFor([&](const std::string&) {
+        const std::string stat = ReadFile("/proc/" + std::to_string(t.pid()) + "/stat");
+        return stat.find(") T ") != std::string::npos;
+      }));
+      EXPECT_TRUE(sttyWords().count("icanon"));
+    }
+    std::ofstream(t.dir() / "go") << "";
+    EXPECT_TRUE(t.waitFor([&](const std::string& s) { return belowClock(s) == desktop; })) << t.lastScreen();
+    // Its own modes: keys are not echoed and arrive one by one.
+    EXPECT_TRUE(t.waitFor([&](const std::string&) { return sttyWords().count("-icanon") == 1; }));
+    EXPECT_TRUE(sttyWords().count("-echo"));
+    EXPECT_EQ(t.paneFlag("alternate_on"), "1");
+    EXPECT_EQ(t.paneFlag("mouse_any_flag"), "1");
+    t.keys("M-c");
+    EXPECT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
+    t.keys("Escape");
+    EXPECT_TRUE(t.waitGone("Calculate base")) << t.lastScreen();
+    QuitAndExpectOrderlyEnd(t);
+  }
+}
+
 // A button held while more keys are typed than the keyboard's buffer holds:
 // the program waits for the release without reading keys, and must still
 // see it, then take the keys and go on working.
