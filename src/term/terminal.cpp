@@ -12,6 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "term/command_interpreter.h"
+
 namespace quorbit::term {
 
 namespace {
@@ -164,6 +166,8 @@ void RestoreProtocols(int fd, bool kitty, bool drain) {
 
 void OnFatalSignal(int sig) {
   const int saved = errno;
+  // A command the program runs does not outlive it.
+  if (sig == SIGTERM || sig == SIGHUP) HandOnToCommand(sig);
   if (gActive && gFd >= 0) {
     gActive = 0;
     RestoreProtocols(gFd, gKitty != 0, sig != SIGHUP);

@@ -1,6 +1,7 @@
 // The DOS command line and the DOS shell of the real program in tmux, and
 // real disk faults meeting the error trap: what a user sees, and the
 // terminal as it is afterwards.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,6 +198,49 @@ TEST(DosEndToEnd, TerminalModesLeftByACommandOrSetBeforeDoNotGarbleTheScreen) {
     t.keys("x");
     EXPECT_TRUE(t.waitFor([&](const std::string&) { return drawn(t) == desktop; }))
         << "left by a command:\n" << drawn(t);
+  }
+}
+
+// A termination or a hang-up that ends the program while DOS runs ends what
+// runs there too, an interactive shell (which ignores SIGTERM) included:
+// nothing is left behind.
+TEST(DosEndToEnd, ASignalThatEndsTheProgramWhileDosRunsEndsTheCommandToo) {
+  const struct {
+    const char* name;
+    int sig;
+    bool shell;  // the DOS shell, or a command line
+  } cases[] = {
+      {"SIGTERM, shell", SIGTERM, true},
+      {"SIGHUP, shell", SIGHUP, true},
+      {"SIGTERM, command", SIGTERM, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession t;
+    ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=/bin/bash")) << t.lastScreen();
+    // Written where both start, the program's directory.
+    const fs::path pidFile = t.dir() / "c.pid";
+    if (c.shell) {
+      t.keys("M-g");
+      ASSERT_TRUE(t.waitForText("dos-Shell")) << t.lastScreen();
+      t.keys("s");
+      ASSERT_TRUE(t.waitForText("*** type EXIT to return ***")) << t.lastScreen();
+      t.literal("echo $$ > c.pid");
+      t.keys("Enter");
+    } else {
+      ASSERT_TRUE(RunCommandLine(t, "echo $$ > c.pid; exec sleep 1000")) << t.lastScreen();
+    }
+    ASSERT_TRUE(t.waitFor([&](const std::string&) { return !ReadFile(pidFile).empty(); })) << t.lastScreen();
+    const std::string proc = "/proc/" + std::to_string(std::stoi(ReadFile(pidFile)));
+    ASSERT_TRUE(fs::exists(proc));
+    kill(t.pid(), c.sig);
+    ASSERT_TRUE(t.waitEnded()) << t.screen();
+    EXPECT_EQ(t.exitStatus(), 128 + c.sig);
+    // Gone, or a zombie waiting for whoever adopted it.
+    EXPECT_TRUE(t.waitFor([&](const std::string&) {
+      const std::string stat = ReadFile(proc + "/stat");
+      return stat.empty() || stat.find(") Z ") != std::string::npos;
+    })) << ReadFile(proc + "/stat");
   }
 }
 
