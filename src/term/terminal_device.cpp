@@ -135,6 +135,9 @@ TerminalDevice::TerminalDevice(Terminal& terminal, TerminfoFacts facts)
 }
 
 void TerminalDevice::start() {
+  // A terminal without colours is only told that it is refused (end()):
+  // it may not know a single control sequence.
+  if (!color_) return;
   terminal_.enter();
   TerminalSize size = terminal_.size();
   renderer_.setTerminalSize(size.columns, size.rows);
@@ -241,8 +244,13 @@ std::string DosScreen(const pc::Video& video, ColorMode mode, int columns, int r
 }
 
 void TerminalDevice::end(const pc::Video& video, bool lastWords) {
-  if (!terminal_.entered() && !handedOver_) return;
   const std::string message = lastWords ? EndMessage(video) : std::string();
+  if (!color_) {
+    // The refusal as plain lines, the only thing such a terminal is sent.
+    terminal_.write(message);
+    return;
+  }
+  if (!terminal_.entered() && !handedOver_) return;
   if (handedOver_) {
     // Ended while a command had the terminal (one that could not be
     // started): the normal screen is there already; the message goes below

@@ -41,7 +41,8 @@ class TerminalDevice : public pc::Device {
 
   // Takes over the terminal and asks it for the kitty keyboard protocol;
   // the answer to the device-attributes query that follows (or a short
-  // timeout) ends the wait.
+  // timeout) ends the wait. A terminal without colours, which the program
+  // refuses, is left as it is.
   void start();
   // Gives the terminal back at the end of the program. Its last words (a
   // fatal error's message, the lines of a refusal; nothing after the quit's
@@ -49,7 +50,8 @@ class TerminalDevice : public pc::Device {
   // commands used it. A terminal without an alternate screen keeps the
   // program's screen as it ended, the shell's prompt on the line below.
   // Without lastWords (the program failed in an unforeseen way) nothing of
-  // the screen stays.
+  // the screen stays. A terminal without colours gets the last words as
+  // plain lines and nothing else.
   void end(const pc::Video& video, bool lastWords = true);
   // The terminal is with a command (or the DOS screen it left) until the
   // program next presents or waits.
