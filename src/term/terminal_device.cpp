@@ -1,6 +1,7 @@
 #include "term/terminal_device.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -510,6 +511,10 @@ void TerminalDevice::takeBack() {
 int TerminalDevice::runCommand(const std::string& commandLine) {
   handOver();
   if (IsPause(commandLine)) {
+    // After Ctrl+C or Ctrl+\ ended the command, the terminal's echo of the
+    // key (^C) ends no line.
+    if (lineOpen_) terminal_.write("\r\n");
+    lineOpen_ = false;
     terminal_.write("Press any key to continue . . . ");
     terminal_.waitForKey();
     terminal_.write("\n");
@@ -517,7 +522,9 @@ int TerminalDevice::runCommand(const std::string& commandLine) {
   }
   const char* shell = std::getenv("SHELL");
   // The shell and what it runs read the user's character set, not the PC's.
-  return RunInterpreter(shell ? shell : "", HostText(commandLine), terminal_.fd());
+  const int status = RunInterpreter(shell ? shell : "", HostText(commandLine), terminal_.fd());
+  lineOpen_ = status == 128 + SIGINT || status == 128 + SIGQUIT;
+  return status;
 }
 
 }  // namespace quorbit::term

@@ -115,6 +115,7 @@ class TerminalDevice : public pc::Device {
   bool dosScreenUsed_ = false;  // the normal screen shows what commands left
   bool kittyWanted_ = false;  // the keyboard flags to push again on taking back
   std::uint64_t refusedSeen_ = 0;  // the decoder's refused characters beeped for
+  bool lineOpen_ = false;  // the last command was ended by a key, its echo on the line
   // The window-size request: the largest size asked for so far, the size
   // the terminal had before, and the size it took on the request.
   TerminalSize asked_{0, 0};

@@ -141,14 +141,20 @@ TEST(DosEndToEnd, NonAsciiTextReachesTheShellAsUtf8AndWhatCp437LacksBeeps) {
 }
 
 // Ctrl+C ends the command and Ctrl+Z does nothing to it; neither reaches
-// the program, which runs as a job that a stop would stop.
+// the program, which runs as a job that a stop would stop. The pause that
+// follows starts on a line of its own.
 TEST(DosEndToEnd, CtrlCAndCtrlZAtACommandAreTheCommands) {
   TmuxSession t;
   ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=/bin/sh", true)) << t.lastScreen();
   ASSERT_TRUE(RunCommandLine(t, "sleep 30")) << t.lastScreen();
   ASSERT_TRUE(t.waitGone("Enter DOS-Command")) << t.lastScreen();
+  t.keys("C-z");
   t.keys("C-c");
   ASSERT_TRUE(t.waitForText(kPause)) << t.lastScreen();
+  // The echo of the keys ends no line: the pause starts one of its own.
+  const std::vector<std::string> rows = ScreenRows(t.lastScreen());
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind(kPause, 0) == 0; }))
+      << t.lastScreen();
   t.keys("x");
   ASSERT_TRUE(t.waitForText("F2 Quit")) << t.lastScreen();
 
