@@ -148,6 +148,18 @@ TEST(EndToEnd, CtrlZSuspendsAndFgTakesUpAgain) {
   QuitAndExpectOrderlyEnd(t);
 }
 
+// The tests' own tmux servers leave no socket file behind them.
+TEST(EndToEnd, ATmuxSessionLeavesNoSocketBehind) {
+  std::string socket;
+  {
+    TmuxSession t;
+    ASSERT_TRUE(t.start(80, 25));
+    socket = t.paneFlag("socket_path");
+    ASSERT_TRUE(std::filesystem::exists(socket)) << socket;
+  }
+  EXPECT_FALSE(std::filesystem::exists(socket)) << socket;
+}
+
 // A stop from outside (SIGSTOP, which the program never sees coming), while
 // the shell puts its own modes back as job-control shells do: brought back
 // to the foreground, the program takes its terminal up again; continued in
