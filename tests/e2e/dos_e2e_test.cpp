@@ -62,6 +62,13 @@ bool TypeCommand(TmuxSession& t, const std::string& command) {
   return true;
 }
 
+bool OpenDosShell(TmuxSession& t) {
+  t.keys("M-g");
+  if (!t.waitForText("dos-Shell")) return false;
+  t.keys("s");
+  return t.waitForText("*** type EXIT to return ***");
+}
+
 bool RunCommandLine(TmuxSession& t, const std::string& command) {
   return OpenCommandLine(t) && TypeCommand(t, command);
 }
@@ -227,10 +234,7 @@ TEST(DosEndToEnd, ASignalThatEndsTheProgramWhileDosRunsEndsTheCommandToo) {
     // Written where both start, the program's directory.
     const fs::path pidFile = t.dir() / "c.pid";
     if (c.shell) {
-      t.keys("M-g");
-      ASSERT_TRUE(t.waitForText("dos-Shell")) << t.lastScreen();
-      t.keys("s");
-      ASSERT_TRUE(t.waitForText("*** type EXIT to return ***")) << t.lastScreen();
+      ASSERT_TRUE(OpenDosShell(t)) << t.lastScreen();
       t.literal("echo $$ > c.pid");
       t.keys("Enter");
     } else {
@@ -276,11 +280,8 @@ TEST_P(DosShell, ShowsItsLinesAndItsLastDirectoryStays) {
   ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=" + GetParam())) << t.lastScreen();
   const std::string before = BelowTheClock(t.screen());
   const std::string config = ReadFile(t.dir() / "QUORBIT.CFG");
-  t.keys("M-g");
-  ASSERT_TRUE(t.waitForText("dos-Shell")) << t.lastScreen();
-  t.keys("s");
-  ASSERT_TRUE(t.waitForAll({"*** type EXIT to return ***", "573,440 bytes of lower memory free"}))
-      << t.lastScreen();
+  ASSERT_TRUE(OpenDosShell(t)) << t.lastScreen();
+  ASSERT_TRUE(t.waitForText("573,440 bytes of lower memory free")) << t.lastScreen();
   const std::vector<std::string> rows = ScreenRows(t.lastScreen());
   EXPECT_EQ(rows[0], "*** type EXIT to return ***");
   EXPECT_EQ(rows[1], "573,440 bytes of lower memory free");
@@ -318,10 +319,7 @@ TEST(DosEndToEnd, TheShellOnFiftyLinesBringsBackTheFiftyLineDesktop) {
   ASSERT_TRUE(StartOnDesktop(t, 50)) << t.lastScreen();
   const std::string before = BelowTheClock(t.screen());
   ASSERT_EQ(ScreenRows(before).size(), 49u);
-  t.keys("M-g");
-  ASSERT_TRUE(t.waitForText("dos-Shell")) << t.lastScreen();
-  t.keys("s");
-  ASSERT_TRUE(t.waitForText("*** type EXIT to return ***")) << t.lastScreen();
+  ASSERT_TRUE(OpenDosShell(t)) << t.lastScreen();
   t.keys("C-d");
   EXPECT_TRUE(t.waitFor([&](const std::string& s) { return BelowTheClock(s) == before; }))
       << t.lastScreen();

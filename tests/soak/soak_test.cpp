@@ -328,6 +328,13 @@ class Soak {
       row = where < 3 ? 1 : where < 4 ? lines - 1 : between(1, lines);
       column = where < 4 ? between(1, 40) : between(1, 80);
     };
+    auto pressLeft = [&] {
+      int column, row;
+      cell(column, row);
+      d.mouseMove(column, row).press(0);
+      step("move " + std::to_string(column) + "," + std::to_string(row));
+      step("left down");
+    };
 
     const int kind = pick(100);
     if (kind < 24) {
@@ -389,11 +396,7 @@ class Soak {
       d.release(button);
       step(button ? "right up" : "left up");
     } else if (kind < 87) {
-      int column, row;
-      cell(column, row);
-      d.mouseMove(column, row).press(0);
-      step("move " + std::to_string(column) + "," + std::to_string(row));
-      step("left down");
+      pressLeft();
       const int held = between(50, 1500);
       elapse(d, held);
       note("held " + std::to_string(held) + " ms");
@@ -402,11 +405,7 @@ class Soak {
     } else if (kind < 90) {
       // A button held while more keys are typed than the BIOS buffer holds,
       // Esc among them now and then.
-      int column, row;
-      cell(column, row);
-      d.mouseMove(column, row).press(0);
-      step("move " + std::to_string(column) + "," + std::to_string(row));
-      step("left down");
+      pressLeft();
       const int keys = between(10, 40);
       std::string burst;
       for (int i = 0; i < keys; ++i) {
