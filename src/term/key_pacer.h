@@ -46,7 +46,9 @@ class KeyPacer {
   static constexpr std::int64_t kButtonGapMs = 30;
 
   // What may wait here at most: more is dropped (keystrokes first). A device
-  // that reads no more while queued() is high never comes near it.
+  // that reads no more while queued() is high comes near it only while the
+  // program waits for something other than keys and keeps keys waiting
+  // (see KeyDecoder::readLimit).
   static constexpr std::size_t kMaxQueue = 8192;
 
   void push(const PcInput& input);
