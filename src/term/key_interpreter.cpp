@@ -255,7 +255,10 @@ void KeyInterpreter::ss3(const CsiParams& p) {
 void KeyInterpreter::sgrMouse(const CsiParams& p, bool release) {
   const int b = p.value(0, -1), x = p.value(1, -1), y = p.value(2, -1);
   if (b < 0 || x < 0 || y < 0) return;
-  if (b & (64 | 128)) return;  // the wheel and the extra buttons
+  if (b & (64 | 128)) {
+    if (!release) extraButton(b, x - 1, y - 1);
+    return;
+  }
   moveTo(x - 1, y - 1);
   if (b & 32) return;  // motion
   const int code = b & 3;
@@ -268,7 +271,10 @@ void KeyInterpreter::sgrMouse(const CsiParams& p, bool release) {
 
 void KeyInterpreter::oldMouseReport(int b, int x, int y) {
   if (b < 0 || x < 1 || y < 1) return;
-  if (b & (64 | 128)) return;
+  if (b & (64 | 128)) {
+    extraButton(b, x - 1, y - 1);
+    return;
+  }
   moveTo(x - 1, y - 1);
   if (b & 32) return;
   const int code = b & 3;
@@ -299,6 +305,14 @@ void KeyInterpreter::button(int terminalButton, bool down) {
     buttonsHeld_ &= ~bit;
   }
   made_.push_back({.kind = PcInput::Kind::Button, .a = driver, .b = down ? 1 : 0});
+}
+
+void KeyInterpreter::extraButton(int code, int column, int row) {
+  // Buttons 4 and 5 are the wheel turned up and down; 6 and 7 tilt it, 8 and
+  // above are side buttons: the driver has neither.
+  if ((code & (64 | 128)) != 64 || (code & 3) > 1) return;
+  moveTo(column, row);
+  made_.push_back({.kind = PcInput::Kind::Wheel, .a = (code & 1) ? 1 : -1});
 }
 
 void KeyInterpreter::releaseAll() {

@@ -70,6 +70,9 @@ class KeyInterpreter {
   void oldMouseReport(int b, int x, int y);
   void moveTo(int column, int row);
   void button(int terminalButton, bool down);
+  // A report of a button above the three: the wheel's, or one without a
+  // driver button.
+  void extraButton(int code, int column, int row);
   void releaseAll();
 
   // What comes of it all.

@@ -28,9 +28,9 @@ void KeyPacer::push(const PcInput& input) {
 
 void KeyPacer::queue(PcInput e) {
   if (queue_.size() >= kMaxQueue) {
-    // Full: keystrokes and moves are lost; shift-state changes in a row
-    // become the last of them; buttons go on only to a hard limit.
-    if (e.kind == Kind::Keystroke || e.kind == Kind::Move) return;
+    // Full: keystrokes, moves and the wheel are lost; shift-state changes
+    // in a row become the last of them; buttons go on only to a hard limit.
+    if (e.kind == Kind::Keystroke || e.kind == Kind::Move || e.kind == Kind::Wheel) return;
     if (e.kind == Kind::Flags && queue_.back().kind == Kind::Flags) {
       queue_.back().a = queuedFlags_ = e.a;
       return;
@@ -41,6 +41,12 @@ void KeyPacer::queue(PcInput e) {
   // Moves in a row need only their last: the program reads a position.
   if (e.kind == Kind::Move && !queue_.empty() && queue_.back().kind == Kind::Move) {
     queue_.back() = e;
+    return;
+  }
+  // Notches in a row one way add up, as the driver's counter would.
+  if (e.kind == Kind::Wheel && !queue_.empty() && queue_.back().kind == Kind::Wheel &&
+      (queue_.back().a < 0) == (e.a < 0)) {
+    queue_.back().a += e.a;
     return;
   }
   queue_.push_back(e);
@@ -55,6 +61,7 @@ bool KeyPacer::waitsForBuffer(const PcInput& e, const pc::InputSink& sink) const
       return (e.a & ~flags_) != 0 && sink.keystrokesPending();
     case Kind::Move:
     case Kind::Button:
+    case Kind::Wheel:
       return false;
   }
   return false;
@@ -87,6 +94,8 @@ std::optional<std::int64_t> KeyPacer::readyAt(const PcInput& e) const {
       if (e.kind == Kind::Button && buttonMs_) at = std::max(at.value_or(0), *buttonMs_ + kButtonGapMs);
       return at;
     }
+    case Kind::Wheel:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -111,6 +120,9 @@ bool KeyPacer::ready(const PcInput& e, std::int64_t nowMs, const pc::InputSink& 
       if (e.kind == Kind::Button && buttonMs_ && nowMs < *buttonMs_ + kButtonGapMs) return false;
       return !pointerUnseen_ || sink.mouseStatusReads() > pointerReads_ ||
              nowMs >= pointerMs_ + kButtonHoldMs;
+    case Kind::Wheel:
+      // The driver counts the notches until the program asks.
+      return true;
   }
   return true;
 }
@@ -154,6 +166,9 @@ void KeyPacer::deliver(std::int64_t nowMs, pc::InputSink& sink) {
         pointerUnseen_ = e.kind == Kind::Button || sinkButtons_ != 0;
         pointerMs_ = nowMs;
         pointerReads_ = sink.mouseStatusReads();
+        break;
+      case Kind::Wheel:
+        sink.mouseWheel(e.a);
         break;
     }
   }

@@ -15,9 +15,9 @@ namespace quorbit::term {
 
 // One thing the keyboard or the mouse did, in the PC's terms.
 struct PcInput {
-  enum class Kind : std::uint8_t { Keystroke, Flags, Move, Button };
+  enum class Kind : std::uint8_t { Keystroke, Flags, Move, Button, Wheel };
   Kind kind = Kind::Keystroke;
-  int a = 0, b = 0;     // character/scan, flags/-, column/row, button/down
+  int a = 0, b = 0;     // character/scan, flags/-, column/row, button/down, notches/-
   // A keystroke: the shift flags it was typed with where the terminal sent
   // no key of their own (Alt from Esc + key, a modifier parameter).
   int held = 0;

@@ -33,7 +33,7 @@ bool IsPause(const std::string& line) {
   return pc::AsciiLower(pc::Trim(line, " \t")) == "pause";
 }
 
-constexpr int kKey = 0, kFlags = 1, kMove = 2, kButton = 3;
+constexpr int kKey = 0, kFlags = 1, kMove = 2, kButton = 3, kWheel = 4;
 
 // Ctrl+Z: in raw mode the terminal sends it as a key.
 constexpr std::uint8_t kCtrlZ = 0x1A;
@@ -71,6 +71,10 @@ class TerminalDevice::Forward : public pc::InputSink {
     ++delivered;
     inner_.mouseButton(button, down);
   }
+  void mouseWheel(int steps) override {
+    ++delivered;
+    inner_.mouseWheel(steps);
+  }
   bool keystrokesPending() const override { return inner_.keystrokesPending(); }
   bool keystrokeRoom() const override { return inner_.keystrokeRoom(); }
   std::uint64_t shiftFlagReads() const override { return inner_.shiftFlagReads(); }
@@ -83,7 +87,7 @@ class TerminalDevice::Forward : public pc::InputSink {
 };
 
 // Input while the program's screen cannot be seen (the terminal is too
-// small for it): keys and clicks are dropped, as they would act on a screen
+// small for it): keys, clicks and the wheel are dropped, as they would act on a screen
 // the user does not see. Shift keys, the pointer and the release of a
 // button held before go on, so nothing stays held down; Ctrl+Z still stops.
 class TerminalDevice::Unseen : public pc::InputSink {
@@ -97,6 +101,7 @@ class TerminalDevice::Unseen : public pc::InputSink {
   void mouseButton(int button, bool down) override {
     if (!down) inner_.mouseButton(button, false);
   }
+  void mouseWheel(int) override {}
   bool keystrokesPending() const override { return false; }
   bool keystrokeRoom() const override { return true; }
   std::uint64_t shiftFlagReads() const override { return inner_.shiftFlagReads(); }
@@ -116,6 +121,7 @@ class TerminalDevice::Early : public pc::InputSink {
   void shiftFlags(int flags) override { events_.push_back({kFlags, flags, 0}); }
   void mouseMoved(int column, int row) override { events_.push_back({kMove, column, row}); }
   void mouseButton(int button, bool down) override { events_.push_back({kButton, button, down}); }
+  void mouseWheel(int steps) override { events_.push_back({kWheel, steps, 0}); }
   bool keystrokesPending() const override {
     return std::any_of(events_.begin(), events_.end(), [](const EarlyEvent& e) { return e.kind == kKey; });
   }
@@ -387,6 +393,7 @@ bool TerminalDevice::replayEarly(pc::InputSink& sink) {
         continue;
       case kFlags: sink.shiftFlags(e.a); continue;
       case kMove: sink.mouseMoved(e.a, e.b); continue;
+      case kWheel: sink.mouseWheel(e.a); continue;
       default: sink.mouseButton(e.a, e.b != 0); continue;
     }
     break;

@@ -29,6 +29,7 @@ class FakeSink : public pc::InputSink {
   void mouseButton(int button, bool down) override {
     log += "B" + std::to_string(button) + (down ? "v " : "^ ");
   }
+  void mouseWheel(int steps) override { log += "W" + std::to_string(steps) + " "; }
   bool keystrokesPending() const override { return !buffer.empty(); }
   bool keystrokeRoom() const override { return buffer.size() < capacity; }
   std::uint64_t shiftFlagReads() const override { return reads; }
@@ -463,7 +464,10 @@ TEST(KeyDecoderMouse, PressDragReleaseAndMotion) {
       {"release where pressed", "\x1b[<0;10;5M\x1b[<0;10;5m", "M9,4 B0v B0^"},
       {"motion without buttons", "\x1b[<35;1;1M\x1b[<35;80;25M", "M79,24"},
       {"right and middle", "\x1b[<2;3;3M\x1b[<2;3;3m\x1b[<1;3;3M", "M2,2 B1v B1^ B2v"},
-      {"wheel is ignored", "\x1b[<64;5;5M\x1b[<65;5;5M", ""},
+      // Notches read in one go add up; a turn back in between stays apart.
+      {"wheel", "\x1b[<64;5;5M\x1b[<64;5;5M\x1b[<65;6;5M", "M4,4 W-2 M5,4 W1"},
+      {"wheel in the old encoding", "\x1b[Ma!!\x1b[M`!!", "M0,0 W1 W-1"},
+      {"tilt and side buttons are not the driver's", "\x1b[<66;5;5M\x1b[<67;5;5M\x1b[<128;5;5M", ""},
       {"with modifiers", "\x1b[<16;2;2M", "M1,1 B0v"},
       {"old encoding", "\x1b[M !!\x1b[M#!!", "M0,0 B0v B0^"},
       {"malformed", "\x1b[<0;5M\x1b[<;;M\x1b[<0;1;1 M\x1b[<0;1;1x", ""},
