@@ -78,6 +78,11 @@ TEST(ToolsEndToEnd, AsciiListsShowEveryCodeAsAGlyph) {
       << t.lastScreen();
   t.click(40, 10);
   ASSERT_TRUE(t.waitForText("PgDn/Left Mouse for codes 128-255")) << t.lastScreen();
+  // The wheel turns them too: down the next page, up the one before.
+  t.literal("\x1b[<65;40;10M");
+  ASSERT_TRUE(t.waitForText("PgUp/Left Mouse for codes 0-127")) << t.lastScreen();
+  t.literal("\x1b[<64;40;10M");
+  ASSERT_TRUE(t.waitForText("PgDn/Left Mouse for codes 128-255")) << t.lastScreen();
   t.keys("Escape");
   ASSERT_TRUE(t.waitGone("PgDn/Left Mouse")) << t.lastScreen();
   EXPECT_TRUE(Has(t.lastScreen(), "F1 Help  F2 Quit")) << t.lastScreen();
