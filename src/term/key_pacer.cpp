@@ -55,8 +55,9 @@ void KeyPacer::queue(PcInput e) {
 bool KeyPacer::waitsForBuffer(const PcInput& e, const pc::InputSink& sink) const {
   switch (e.kind) {
     case Kind::Keystroke:
-      // Pasted text goes into the buffer one keystroke at a time.
-      return !sink.keystrokeRoom() || (e.pasted && sink.keystrokesPending());
+      // Pasted text goes into the buffer one keystroke at a time; so does
+      // the key after a chord whose keys went up before it was taken.
+      return !sink.keystrokeRoom() || ((e.pasted || regrab_ != 0) && sink.keystrokesPending());
     case Kind::Flags:
       return (e.a & ~flags_) != 0 && sink.keystrokesPending();
     case Kind::Move:
@@ -130,6 +131,19 @@ bool KeyPacer::ready(const PcInput& e, std::int64_t nowMs, const pc::InputSink& 
 void KeyPacer::deliver(std::int64_t nowMs, pc::InputSink& sink) {
   while (true) {
     if (last_ == Last::Keystroke && !keyTakenMs_ && !sink.keystrokesPending()) keyTakenMs_ = nowMs;
+    if (regrab_ != 0 && !sink.keystrokesPending()) {
+      // Taken now: the keys are down again for the program's next look at
+      // them, and go up once it has had it.
+      const int held = flags_ | regrab_;
+      regrab_ = 0;
+      queue_.push_front({.kind = Kind::Flags, .a = flags_});
+      ++delivered_;
+      sink.shiftFlags(held);
+      flags_ = held;
+      last_ = Last::Flags;
+      flagsMs_ = nowMs;
+      flagsReads_ = sink.shiftFlagReads();
+    }
     if (queue_.empty()) {
       bufferWait_ = false;
       return;
@@ -142,6 +156,8 @@ void KeyPacer::deliver(std::int64_t nowMs, pc::InputSink& sink) {
     ++delivered_;
     switch (e.kind) {
       case Kind::Flags:
+        // Let go while the keystroke still waits in the buffer.
+        if (last_ == Last::Keystroke && !keyTakenMs_) regrab_ = flags_ & ~e.a;
         sink.shiftFlags(e.a);
         flags_ = e.a;
         last_ = Last::Flags;

@@ -32,7 +32,10 @@ class KeyPacer {
   // A shift key is released this long after its keystroke was taken...
   static constexpr std::int64_t kShiftReleaseMs = 40;
   // ...or this long after the keystroke was put in the buffer, taken or not
-  // (about as long as a quick Alt chord holds Alt on a real keyboard).
+  // (about as long as a quick Alt chord holds Alt on a real keyboard). A
+  // keystroke let go before it was taken (the program was busy, or waited
+  // for Alt to go up) is taken with its keys held again, as if the hand had
+  // waited: the key that follows waits until then.
   static constexpr std::int64_t kShiftHoldMaxMs = 300;
   // While a button is held, and for a button change, each pointer event
   // waits for the program to read the mouse after the one before it, or this
@@ -77,6 +80,7 @@ class KeyPacer {
   std::uint64_t flagsReads_ = 0; // the sink's shift-flag reads at that time
   std::int64_t keyMs_ = 0;       // when the last keystroke went over
   std::optional<std::int64_t> keyTakenMs_;  // when it was seen taken
+  int regrab_ = 0;               // the shift keys let go before it was taken
 
   bool pointerUnseen_ = false;   // a paced pointer event went over, no mouse read since
   std::int64_t pointerMs_ = 0;   // when it went over

@@ -139,6 +139,26 @@ TEST(ToolsEndToEnd, ScanCodesColoursAndMouseSpeedOn25Lines) {
   Quit(t);
 }
 
+// Ok in the colour scheme repaints the desktop and saves the file, pausing
+// a moment after each: Alt+S typed meanwhile opens the Settings menu, the
+// first time.
+TEST(ToolsEndToEnd, AltSRightAfterTheColourSchemesOkOpensSettings) {
+  TmuxSession t;
+  StartOnTheDesktop(t, 25);
+  t.keys("M-s");
+  ASSERT_TRUE(t.waitForText("Color scheme")) << t.lastScreen();
+  t.keys("c");
+  ASSERT_TRUE(t.waitForText("< Select Colors >")) << t.lastScreen();
+  t.keys("Tab");
+  t.keys("Enter");
+  ASSERT_TRUE(t.waitGone("< Select Colors >")) << t.lastScreen();
+  t.keys("M-s");
+  ASSERT_TRUE(t.waitForText("Mouse speed")) << t.lastScreen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitGone("Mouse speed")) << t.lastScreen();
+  Quit(t);
+}
+
 // More keys in one write than the PC's keyboard buffer holds (a macro, a
 // pasting terminal without bracketed paste, ssh joining keystrokes): every
 // one of them takes effect.

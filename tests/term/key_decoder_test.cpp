@@ -318,6 +318,31 @@ TEST(KeyDecoderAlt, ReleasedEvenIfTheKeystrokeIsNeverRead) {
   EXPECT_EQ(sink.log, "F8 K0:45 F0 ");
 }
 
+// The program waits for Alt to go up (after a command) with the keystroke
+// of the next chord already in its buffer: Alt goes up, and is down again
+// when the program takes the keystroke at last, as if the hand had waited.
+// The key typed after the chord waits for that.
+TEST(KeyDecoderAlt, AKeystrokeTakenAfterAltWentUpIsTakenWithAltDownAgain) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1bsx", 0, sink);
+  std::int64_t now = 0;
+  for (; now < 1000; ++now) {
+    decoder.service(now, sink);
+    if (sink.readFlags() == 0 && !sink.buffer.empty()) break;  // up, the keystroke unread
+  }
+  EXPECT_EQ(sink.log, "F8 K0:31 F0 ");
+  EXPECT_GE(now, KeyDecoder::kShiftHoldMaxMs);
+  decoder.service(now + 100, sink);
+  EXPECT_EQ(sink.buffer.size(), 1u) << "x waits behind the chord";
+  ASSERT_TRUE(sink.readKey());
+  decoder.service(now + 101, sink);
+  EXPECT_EQ(sink.readFlags(), 8) << "the program's next look at Alt after the keystroke";
+  decoder.service(now + 102, sink);
+  EXPECT_EQ(sink.flags, 0);
+  EXPECT_EQ(term::Run(decoder, sink, now), "F8 K0:31 F0 F8 F0 K120:45");
+}
+
 TEST(KeyDecoderAlt, TwoQuickChordsAreEachSeenWithAltAndAReleaseBetween) {
   KeyDecoder decoder;
   FakeSink sink;
