@@ -26,6 +26,9 @@ struct KeyFrame {
   bool alt = false;        // Character: it came after an Esc
   // Sequence, Mouse: the bytes; valid until the framer's next call.
   std::string_view bytes;
+  // Another Esc came just before it (rxvt sends Alt+Up as Esc Esc [ A):
+  // Alt on a key, the Esc key before anything else.
+  bool escBefore = false;
   // The byte just taken is not part of this frame: take it again.
   bool again = false;
 };
@@ -58,6 +61,8 @@ class KeyFramer {
   KeyFrame complete(KeyFrame::Kind kind, std::uint8_t byte);
   KeyFrame character(char32_t c, bool alt);
   void reset();
+  // Whether an Esc was held before the frame now made, and no longer.
+  bool takeHeldEsc();
   std::uint8_t at(std::size_t i) const { return static_cast<std::uint8_t>(pending_[i]); }
   std::int64_t timeout() const;
 
@@ -66,6 +71,7 @@ class KeyFramer {
   std::int64_t pendingMs_ = 0;   // when its last byte came
   bool overflow_ = false;        // too long: read to its end, then dropped
   bool stringEsc_ = false;       // a string reply saw Esc (of its ST)
+  bool escHeld_ = false;         // an Esc before pending_'s, not yet framed
   std::string done_;             // the bytes of the sequence last completed
 };
 

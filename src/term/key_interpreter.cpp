@@ -26,6 +26,13 @@ KeyInterpreter::KeyInterpreter(KeyTable table) : table_(std::move(table)) {}
 
 std::span<const PcInput> KeyInterpreter::take(const KeyFrame& frame, std::int64_t nowMs) {
   made_.clear();
+  // An Esc before a key's whole sequence is Alt on that key; before anything
+  // else it is the Esc key. It is made first, and taken back by the key.
+  altBefore_ = false;
+  if (frame.escBefore) {
+    key(Key::Escape, 0);
+    altBefore_ = !made_.empty() && frame.kind == KeyFrame::Kind::Sequence && frame.bytes.size() > 2;
+  }
   switch (frame.kind) {
     case KeyFrame::Kind::Incomplete:
     case KeyFrame::Kind::Dropped:
@@ -49,6 +56,7 @@ std::span<const PcInput> KeyInterpreter::take(const KeyFrame& frame, std::int64_
       break;
     }
   }
+  altBefore_ = false;
   return made_;
 }
 
@@ -175,6 +183,11 @@ void KeyInterpreter::sequence(std::string_view seq, std::int64_t nowMs) {
 
 void KeyInterpreter::bound(const KeyTable::Binding& binding, int modifiers, int eventType) {
   modifiers |= binding.modifiers;
+  if (altBefore_) {
+    modifiers |= kModAlt;
+    altBefore_ = false;
+    made_.erase(made_.begin());
+  }
   if (kittyActive_) syncKittyModifiers(modifiers);
   if (eventType == kRelease) return;  // a key's release gives no keystroke
   if (binding.key != Key::None) {

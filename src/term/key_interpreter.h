@@ -82,6 +82,7 @@ class KeyInterpreter {
 
   KeyTable table_;
   std::vector<PcInput> made_;    // what the current call came to
+  bool altBefore_ = false;       // made_ begins with an Esc that a key takes as Alt
 
   bool paste_ = false;
   std::int64_t pasteMs_ = 0;

@@ -142,6 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"alt+umlaut", "\x1b\xc3\xbc", "F8 K0:26 F0"},
         Case{"alt+[ alone", "\x1b[", "F8 K0:26 F0"},
         Case{"esc esc", "\x1b\x1b", "K27:1 K27:1"},
+        Case{"esc three times", "\x1b\x1b\x1b", "K27:1 K27:1 K27:1"},
+        // rxvt: Alt with a cursor or function key is Esc before its sequence.
+        Case{"alt+up rxvt", "\x1b\x1b[A", "F8 K0:152 F0"},
+        Case{"alt+F4 rxvt", "\x1b\x1b[14~", "F8 K0:107 F0"},
+        Case{"alt+shift+up rxvt", "\x1b\x1b[a", "F10 K0:152 F0"},
+        Case{"esc before alt and a key", "\x1b\x1bx", "K27:1 F8 K0:45 F0"},
+        Case{"esc before a reply or a click", "\x1b\x1b[?62c\x1b\x1b[<0;2;2M", "K27:1 K27:1 M1,1 B0v"},
+        Case{"esc before a paste", "\x1b\x1b[200~a\x1b\x1b[201~", "K27:1 K97:30"},
         // Replies, strings and junk give nothing and block nothing.
         Case{"kitty flags reply", "\x1b[?15ua", "K97:30"},
         Case{"device attributes", "\x1b[?62;22cb", "K98:48"},

@@ -15,20 +15,22 @@ std::string Shown(std::string_view bytes) {
   return s;
 }
 
-// A frame as the table writes it: kind(length) and what it carries.
+// A frame as the table writes it: kind(length) and what it carries, and
+// "after esc" when an Esc was held before it.
 std::string Describe(const KeyFrame& f) {
   const std::string length = "(" + std::to_string(f.length) + ")";
+  const std::string after = f.escBefore ? " after esc" : "";
   switch (f.kind) {
     case KeyFrame::Kind::Incomplete: return "incomplete" + length;
-    case KeyFrame::Kind::Dropped: return "drop" + length;
-    case KeyFrame::Kind::Escape: return "esc" + length;
+    case KeyFrame::Kind::Dropped: return "drop" + length + after;
+    case KeyFrame::Kind::Escape: return "esc" + length + after;
     case KeyFrame::Kind::Character: {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(f.character));
-      return "char" + length + (f.alt ? " alt " : " ") + code;
+      return "char" + length + (f.alt ? " alt " : " ") + code + after;
     }
-    case KeyFrame::Kind::Sequence: return "seq" + length + " " + Shown(f.bytes);
-    case KeyFrame::Kind::Mouse: return "mouse" + length;
+    case KeyFrame::Kind::Sequence: return "seq" + length + " " + Shown(f.bytes) + after;
+    case KeyFrame::Kind::Mouse: return "mouse" + length + after;
   }
   return "?";
 }
@@ -90,7 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"utf-8 broken by ascii", "\xc3(", "drop(1) char(1) U+0028"},
         Case{"invalid utf-8", "\xc0\x80\xed\xa0\x80\xff", "drop(1) drop(1) drop(3) drop(1)"},
         Case{"lone esc", "\x1b", "incomplete(1)", "esc(1)"},
-        Case{"esc esc", "\x1b\x1b", "esc(1) incomplete(1)", "esc(1)"},
+        // Esc Esc: the first waits for what follows the second.
+        Case{"esc esc", "\x1b\x1b", "incomplete(2)", "esc(2) after esc"},
+        Case{"esc three times", "\x1b\x1b\x1b", "esc(1) incomplete(2)", "esc(2) after esc"},
+        Case{"esc before a key's sequence", "\x1b\x1b[A\x1b\x1b[14~\x1b\x1bOA",
+             "seq(4) ^[[A after esc seq(6) ^[[14~ after esc seq(4) ^[OA after esc"},
+        Case{"esc before alt and a key", "\x1b\x1bx", "seq(3) ^[x after esc"},
+        Case{"esc before a broken sequence", "\x1b\x1b[1\x01", "drop(4) after esc char(1) U+0001"},
+        Case{"esc before a string", "\x1b\x1b]0;t\x07", "drop(7) after esc"},
         Case{"esc and a key", "\x1bx\x1b\t", "seq(2) ^[x seq(2) ^[\t"},
         Case{"esc and utf-8", "\x1b\xc3\xbc", "char(3) alt U+00FC"},
         Case{"esc and a stray byte", "\x1b\xff", "drop(2)"},
