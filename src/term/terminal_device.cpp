@@ -40,6 +40,8 @@ constexpr std::uint8_t kCtrlZ = 0x1A;
 
 // How long a terminal that was asked to grow may take before the notice shows.
 constexpr std::int64_t kResizeWaitMs = 200;
+// A change of size this soon after the request is the terminal's answer.
+constexpr std::int64_t kAnswerMs = 1000;
 
 // The xterm window-manipulation request for a text area of the given size.
 std::string WindowSizeRequest(TerminalSize size) {
@@ -145,6 +147,7 @@ TerminalDevice::TerminalDevice(Terminal& terminal, TerminfoFacts facts)
 void TerminalDevice::start() {
   terminal_.enter();
   TerminalSize size = terminal_.size();
+  knownSize_ = size;
   renderer_.setTerminalSize(size.columns, size.rows);
   renderer_.invalidate();
   terminal_.write("\x1b[?u\x1b[c");
@@ -256,8 +259,8 @@ void TerminalDevice::end(const pc::Video& video, bool lastWords) {
     // started): the normal screen is there already; the message goes below
     // what it shows.
     handedOver_ = false;
-    restoreWindowSize();
     terminal_.write(message);
+    restoreWindowSize();
     return;
   }
   // Where the terminal has no alternate screen the program's screen stays
@@ -275,24 +278,42 @@ void TerminalDevice::end(const pc::Video& video, bool lastWords) {
     // The last words on their own rows, the prompt below them.
     if (!message.empty()) inPlace += "\x1b[" + std::to_string(LastWordsRows(video).first + 1) + "H" + message;
   }
-  restoreWindowSize();
   // What DOS commands left on the normal screen goes with the program's
   // screen, as a DOS program's last clear takes it.
   const std::string onNormal = (dosScreenUsed_ ? "\x1b[0m\x1b[H\x1b[2J" : "") + message;
   terminal_.leave(onNormal, inPlace);
+  // Resized while the alternate screen still showed, a terminal may scroll
+  // the shell's lines when it takes its normal screen back.
+  restoreWindowSize();
 }
 
 void TerminalDevice::restoreWindowSize() {
-  // The window goes back to the size it had, unless the user has sized it
-  // since.
-  if (!resizedByUs_) return;
+  // The window goes back to the size it had before the program asked,
+  // unless the user has sized it since.
+  if (!resizedByUs_ || userSized_) return;
   resizedByUs_ = false;
   const TerminalSize now = terminal_.size();
   if (now.columns == grantedSize_.columns && now.rows == grantedSize_.rows)
     terminal_.write(WindowSizeRequest(beforeAsking_));
 }
 
+void TerminalDevice::sizeSeen(TerminalSize now) {
+  if (now.columns == knownSize_.columns && now.rows == knownSize_.rows) return;
+  knownSize_ = now;
+  // The first change soon after the request is its answer; any other is the
+  // user's.
+  if (answerPending_ && monotonicMs() < askedMs_ + kAnswerMs) {
+    resizedByUs_ = true;
+    grantedSize_ = now;
+  } else {
+    userSized_ = true;
+  }
+  answerPending_ = false;
+}
+
 void TerminalDevice::askToFit(int rows) {
+  // A size the user chose is theirs: the notice says what is needed.
+  if (userSized_) return;
   const TerminalSize size = terminal_.size();
   if (size.columns >= pc::kColumns && size.rows >= rows) return;
   const TerminalSize wanted{std::max(size.columns, pc::kColumns), std::max(size.rows, rows)};
@@ -300,6 +321,8 @@ void TerminalDevice::askToFit(int rows) {
   if (asked_.columns == 0) beforeAsking_ = size;
   asked_ = {std::max(asked_.columns, wanted.columns), std::max(asked_.rows, wanted.rows)};
   terminal_.write(WindowSizeRequest(asked_));
+  answerPending_ = true;
+  askedMs_ = monotonicMs();
   // A terminal that honours the request answers with SIGWINCH at once; one
   // that does not says nothing, and the notice follows after this wait.
   // Keys typed meanwhile stay in the terminal's queue.
@@ -310,11 +333,7 @@ void TerminalDevice::askToFit(int rows) {
     if (r < 0 && errno == EINTR) continue;
     break;
   }
-  const TerminalSize after = terminal_.size();
-  if (after.columns != size.columns || after.rows != size.rows) {
-    resizedByUs_ = true;
-    grantedSize_ = after;
-  }
+  checkResize();
 }
 
 void TerminalDevice::draw(bool withMouse) {
@@ -348,16 +367,14 @@ void TerminalDevice::present(const pc::Video& video, const pc::Mouse& mouse) {
   takeBack();
   checkResize();
   // The size as last taken: a screen that fits asks the terminal nothing.
-  if (terminal_.entered() && renderer_.tooSmallFor(video.lines())) {
-    askToFit(video.lines());
-    checkResize();
-  }
+  if (terminal_.entered() && renderer_.tooSmallFor(video.lines())) askToFit(video.lines());
   draw();
 }
 
 void TerminalDevice::checkResize() {
   if (!terminal_.takeResize()) return;
   TerminalSize size = terminal_.size();
+  sizeSeen(size);
   renderer_.setTerminalSize(size.columns, size.rows);
   // Whatever the terminal kept of the screen is not to be trusted.
   renderer_.invalidate();
@@ -504,6 +521,7 @@ void TerminalDevice::takeBack() {
   if (kittyWanted_) terminal_.pushKeyboardFlags();
   terminal_.takeResize();
   const TerminalSize size = terminal_.size();
+  sizeSeen(size);  // sized while a command had it: the user's
   renderer_.setTerminalSize(size.columns, size.rows);
   // The alternate screen comes back empty: all of it is drawn again.
   renderer_.invalidate();
