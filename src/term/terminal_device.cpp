@@ -142,6 +142,7 @@ TerminalDevice::TerminalDevice(Terminal& terminal, TerminfoFacts facts)
       renderer_(ChooseColorMode(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))),
       color_(ColorTerminal(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))) {
   terminal_.setAlternateScreen(facts.alternateScreen);
+  terminal_.setCursorReset(facts.cursorReset);
 }
 
 void TerminalDevice::start() {
@@ -358,6 +359,8 @@ void TerminalDevice::draw(bool withMouse) {
   }
   out_.clear();
   renderer_.render(frame, out_);
+  // Noted before it is sent: a signal in between still resets the style.
+  if (renderer_.cursorStyled()) terminal_.noteCursorStyled();
   if (!out_.empty()) terminal_.write(out_);
 }
 

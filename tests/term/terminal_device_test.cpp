@@ -147,7 +147,7 @@ TEST(TerminalDevice, KittyKeyboardIsPushedWhenAnsweredAndPoppedWithLateReportsDr
   const std::string& out = t.output();
   EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
   for (const char* off : {"\x1b[?1000l", "\x1b[?1002l", "\x1b[?1003l", "\x1b[?1006l", "\x1b[?25h",
-                          "\x1b[0 q"}) {
+                          "\x1b[?1036r"}) {
     std::size_t at = out.find(off, query);
     EXPECT_TRUE(at != std::string::npos && at < left) << "missing before leaving: " << off;
   }
