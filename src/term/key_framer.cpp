@@ -104,8 +104,11 @@ KeyFrame KeyFramer::afterEscape(std::uint8_t byte) {
 }
 
 KeyFrame KeyFramer::stringReply(std::uint8_t byte) {
-  // Read to BEL or ST (Esc \) and dropped.
-  if (byte == kBel || (stringEsc_ && byte == '\\')) return dropped(length_, false);
+  // Read to BEL or ST (Esc \); one too long to keep is dropped.
+  if (byte == kBel || (stringEsc_ && byte == '\\')) {
+    if (overflow_) return dropped(length_, false);
+    return finish(KeyFrame::Kind::Reply);
+  }
   if (stringEsc_) {
     // That Esc ended nothing: it begins what comes next.
     const std::size_t before = length_ - 2;
@@ -116,8 +119,10 @@ KeyFrame KeyFramer::stringReply(std::uint8_t byte) {
   }
   if (byte == kEsc) {
     stringEsc_ = true;
-  } else if (pending_.size() == 2) {
-    pending_ += 'x';  // no longer the bare introducer (an Alt chord)
+  } else if (pending_.size() < kMaxSequence) {
+    pending_ += static_cast<char>(byte);
+  } else {
+    overflow_ = true;
   }
   return incomplete();
 }
@@ -197,6 +202,10 @@ KeyFrame KeyFramer::dropped(std::size_t length, bool again) {
 
 KeyFrame KeyFramer::complete(KeyFrame::Kind kind, std::uint8_t byte) {
   pending_ += static_cast<char>(byte);
+  return finish(kind);
+}
+
+KeyFrame KeyFramer::finish(KeyFrame::Kind kind) {
   done_.swap(pending_);  // both keep their room: no allocation per frame
   const std::size_t length = length_;
   reset();

@@ -13,18 +13,19 @@ namespace quorbit::term {
 struct KeyFrame {
   enum class Kind : std::uint8_t {
     Incomplete,  // the bytes so far begin something: more must come
-    Dropped,     // broken, invalid, too long, or a terminal's string reply
+    Dropped,     // broken, invalid or too long
     Escape,      // the Esc key on its own
     Character,   // one typed character (ASCII or UTF-8), after an Esc when alt
     Sequence,    // a control sequence, or Esc and one byte
     Mouse,       // the old mouse report: Esc [ M and three raw bytes
+    Reply,       // a terminal's string reply (DCS, OSC...) without its end
   };
   Kind kind = Kind::Incomplete;
   // How many bytes it covers, the bytes before it already framed excluded.
   std::size_t length = 0;
   char32_t character = 0;  // Character
   bool alt = false;        // Character: it came after an Esc
-  // Sequence, Mouse: the bytes; valid until the framer's next call.
+  // Sequence, Mouse, Reply: the bytes; valid until the framer's next call.
   std::string_view bytes;
   // Another Esc came just before it (rxvt sends Alt+Up as Esc Esc [ A):
   // Alt on a key, the Esc key before anything else.
@@ -59,6 +60,8 @@ class KeyFramer {
   KeyFrame dropped(std::size_t length, bool again);
   // The bytes held, this byte included, are one frame of this kind.
   KeyFrame complete(KeyFrame::Kind kind, std::uint8_t byte);
+  // The bytes held are one frame of this kind.
+  KeyFrame finish(KeyFrame::Kind kind);
   KeyFrame character(char32_t c, bool alt);
   void reset();
   // Whether an Esc was held before the frame now made, and no longer.

@@ -50,6 +50,9 @@ std::span<const PcInput> KeyInterpreter::take(const KeyFrame& frame, std::int64_
         sequence(frame.bytes, nowMs);
       }
       break;
+    case KeyFrame::Kind::Reply:
+      reply(frame.bytes);
+      break;
     case KeyFrame::Kind::Mouse: {
       const auto raw = [&](std::size_t i) { return static_cast<std::uint8_t>(frame.bytes[i]) - 32; };
       oldMouseReport(raw(3), raw(4), raw(5));
@@ -179,6 +182,17 @@ void KeyInterpreter::sequence(std::string_view seq, std::int64_t nowMs) {
     pasteMs_ = nowMs;
     pasteCr_ = false;
   }
+}
+
+void KeyInterpreter::reply(std::string_view bytes) {
+  // DECRQSS of the cursor style: Esc P 1 $ r <style> SP q.
+  constexpr std::string_view kStyle = "\x1bP1$r";
+  if (!bytes.starts_with(kStyle) || !bytes.ends_with(" q")) return;
+  const std::string_view digits = bytes.substr(kStyle.size(), bytes.size() - kStyle.size() - 2);
+  if (digits.empty() || digits.size() > 2 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return;
+  cursorStyle_ = std::stoi(std::string(digits));
 }
 
 void KeyInterpreter::bound(const KeyTable::Binding& binding, int modifiers, int eventType) {

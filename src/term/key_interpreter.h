@@ -34,6 +34,8 @@ class KeyInterpreter {
   bool pasting() const { return paste_; }
 
   std::optional<int> kittyFlags() const { return kittyFlags_; }
+  // The cursor style (DECSCUSR) the terminal reported.
+  std::optional<int> cursorStyle() const { return cursorStyle_; }
   bool deviceAttributesSeen() const { return deviceAttributes_; }
   std::span<const PcInput> setKittyActive(bool on);
   bool kittyActive() const { return kittyActive_; }
@@ -51,6 +53,7 @@ class KeyInterpreter {
   void plainByte(std::uint8_t byte, int modifiers);
   void escapePair(std::string_view seq);
   void sequence(std::string_view seq, std::int64_t nowMs);
+  void reply(std::string_view bytes);
   void bound(const KeyTable::Binding& binding, int modifiers, int eventType);
   void csi(const CsiParams& p);
   void csiKey(const CsiParams& p);
@@ -89,6 +92,7 @@ class KeyInterpreter {
   bool pasteCr_ = false;         // the last pasted byte was CR (CR LF is one Enter)
 
   std::optional<int> kittyFlags_;
+  std::optional<int> cursorStyle_;
   bool deviceAttributes_ = false;
   bool kittyActive_ = false;
   int kittyHeld_ = 0;            // the modifier keys held, one bit per key

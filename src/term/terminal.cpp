@@ -28,10 +28,15 @@ volatile sig_atomic_t gDrainMs = 150;  // how long the terminal may take to answ
 volatile sig_atomic_t gAlternate = 1;  // the alternate screen is switched to
 volatile sig_atomic_t gStopHandled = 0;  // a job-control stop comes to OnStop
 volatile sig_atomic_t gCursorStyled = 0;  // a cursor style was sent since the last reset
-// What gives the user's cursor style back (the entry's own reset), written
-// only where the program set a style of its own.
-char gCursorReset[32] = "\x1b[0 q";
-volatile sig_atomic_t gCursorResetLength = 5;
+// What gives the user's cursor style back, written only where the program
+// set a style of its own. Two buffers: a new text is written into the one
+// not in use, then it is switched to, so a handler never reads half of one.
+struct CursorReset {
+  char text[32];
+  volatile sig_atomic_t length;
+};
+CursorReset gCursorResets[2] = {{"\x1b[0 q", 5}, {"", 0}};
+volatile sig_atomic_t gCursorResetInUse = 0;
 struct termios gSaved;
 struct termios gRaw;
 int gResizePipe[2] = {-1, -1};
@@ -164,7 +169,8 @@ void ModesBack(int fd, bool kitty) {
   WriteText(fd, kCursorBack);
   if (gCursorStyled) {
     gCursorStyled = 0;
-    WriteAll(fd, gCursorReset, static_cast<std::size_t>(gCursorResetLength));
+    const CursorReset& reset = gCursorResets[gCursorResetInUse];
+    WriteAll(fd, reset.text, static_cast<std::size_t>(reset.length));
   }
 }
 
@@ -361,10 +367,11 @@ void Terminal::enter() {
 void Terminal::setAlternateScreen(bool available) { gAlternate = available ? 1 : 0; }
 
 void Terminal::setCursorReset(std::string_view reset) {
-  // Before the terminal is entered: no handler reads it yet.
-  if (entered_ || reset.empty() || reset.size() > sizeof gCursorReset) return;
-  reset.copy(gCursorReset, reset.size());
-  gCursorResetLength = static_cast<sig_atomic_t>(reset.size());
+  CursorReset& next = gCursorResets[1 - gCursorResetInUse];
+  if (reset.empty() || reset.size() > sizeof next.text) return;
+  reset.copy(next.text, reset.size());
+  next.length = static_cast<sig_atomic_t>(reset.size());
+  gCursorResetInUse = 1 - gCursorResetInUse;
 }
 
 void Terminal::noteCursorStyled() { gCursorStyled = 1; }

@@ -32,8 +32,9 @@ class Terminal {
   // terminal's entry names none.
   void setAlternateScreen(bool available);
   bool alternateScreen() const;
-  // What gives the user's cursor style back (the terminfo entry's Se);
-  // without one, the terminal's default style (DECSCUSR 0).
+  // What gives the user's cursor style back: the style the terminal
+  // reported, or the terminfo entry's reset (Se); without either, the
+  // terminal's default style (DECSCUSR 0).
   void setCursorReset(std::string_view reset);
   // A cursor style of the program's own was sent: the way out resets it.
   void noteCursorStyled();

@@ -151,7 +151,9 @@ void TerminalDevice::start() {
   knownSize_ = size;
   renderer_.setTerminalSize(size.columns, size.rows);
   renderer_.invalidate();
-  terminal_.write("\x1b[?u\x1b[c");
+  // The kitty keyboard flags and the cursor style, then the attributes
+  // every terminal answers.
+  terminal_.write("\x1b[?u\x1bP$q q\x1b\\\x1b[c");
   Early early(early_);
   const std::int64_t end = monotonicMs() + 250;
   char buffer[1024];
@@ -167,6 +169,8 @@ void TerminalDevice::start() {
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMs(), early);
   }
   terminal_.setAnswersQueries(decoder_.deviceAttributesSeen());
+  // The style the user has is the one to give back, where the terminal says.
+  if (const auto style = decoder_.cursorStyle()) terminal_.setCursorReset("\x1b[" + std::to_string(*style) + " q");
   if (decoder_.kittyFlags()) {
     terminal_.pushKeyboardFlags();
     decoder_.setKittyActive(true);

@@ -29,6 +29,7 @@ struct Emulator {
   std::string attributes;          // the answer to CSI c
   bool metaSendsEscape = false;    // mode 1036 before the program starts
   int cursorStyle = 2;             // DECSCUSR before the program starts
+  bool reportsCursorStyle = true;  // answers DECRQSS for it
   // Alt with a key: Esc first (1036 set, or always where the emulator only
   // does that), otherwise the key's byte with bit 7 set, sent as UTF-8.
   bool altAlwaysEscape = false;
@@ -132,6 +133,8 @@ class EmulatedTerminal {
     return it != modes_.end() && it->second;
   }
   int cursorStyle() const { return cursorStyle_; }
+  // How often the program set a cursor style.
+  int cursorStyleSets() const { return cursorStyleSets_; }
   // Every size the program asked for, "rows;columns" each.
   const std::vector<std::string>& sizeRequests() const { return sizeRequests_; }
   const std::string& output() const { return out_; }
@@ -207,8 +210,13 @@ class EmulatedTerminal {
     if (kind == ']' || kind == 'P') {
       // A string: up to BEL or ST.
       for (std::size_t j = i + 2; j < pending_.size(); ++j) {
-        if (pending_[j] == '\x07') return j - i + 1;
-        if (pending_[j] == '\x1b' && j + 1 < pending_.size() && pending_[j + 1] == '\\') return j - i + 2;
+        std::size_t end = 0;
+        if (pending_[j] == '\x07') end = j + 1;
+        if (pending_[j] == '\x1b' && j + 1 < pending_.size() && pending_[j + 1] == '\\') end = j + 2;
+        if (end == 0) continue;
+        if (pending_.compare(i, end - i, "\x1bP$q q\x1b\\") == 0 && emulator_.reportsCursorStyle)
+          send("\x1bP1$r" + std::to_string(cursorStyle_) + " q\x1b\\");
+        return end - i;
       }
       return 0;
     }
@@ -254,6 +262,7 @@ class EmulatedTerminal {
     }
     if (space && final == 'q') {
       cursorStyle_ = arg(0, 0);
+      ++cursorStyleSets_;
     } else if (final == 'c') {
       send(emulator_.attributes);
     } else if (final == 'n' && arg(0, 0) == 6) {
@@ -284,6 +293,7 @@ class EmulatedTerminal {
   int savedRow_ = 0, savedColumn_ = 0;
   std::map<int, bool> modes_, saved_;
   int cursorStyle_ = 0;
+  int cursorStyleSets_ = 0;
   std::vector<std::string> sizeRequests_;
   pid_t pid_ = -1;
   int master_ = -1;

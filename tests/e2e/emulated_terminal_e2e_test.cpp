@@ -21,8 +21,13 @@ namespace fs = std::filesystem;
 const Emulator kXterm{"xterm-256color", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false, 2};
 const Emulator kMlterm{"xterm", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c", false, 2};
 // rxvt-unicode sends Esc before every Alt key, and before the sequence of
-// an Alt cursor or function key.
-const Emulator kRxvt{"rxvt-unicode-256color", "\x1b[?1;2c", false, 2, true};
+// an Alt cursor or function key; it does not say its cursor style.
+const Emulator kRxvt{"rxvt-unicode-256color", "\x1b[?1;2c", false, 2, false, true};
+// An xterm whose user chose a steady underline, which its terminfo entry's
+// reset (a steady block) would not give back: the terminal says it.
+const Emulator kUnderlineXterm{"xterm-256color", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false, 4};
+// The same that does not say: the entry's reset is all there is.
+const Emulator kSilentXterm{"xterm-256color", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false, 2, false};
 
 constexpr char kF2[] = "\x1bOQ";
 
@@ -83,25 +88,27 @@ struct EndCase {
   const char* name;
   int lines;
   std::function<void(InTheEmulator&)> end;
+  Emulator emulator = kUnderlineXterm;
 };
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class EveryEnd : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(EveryEnd, GivesTheMetaModeAndTheCursorStyleBack) {
-  InTheEmulator e(kXterm, GetParam().lines);
+  InTheEmulator e(GetParam().emulator, GetParam().lines);
   GetParam().end(e);
   EXPECT_FALSE(e.t.mode(1036)) << e.t.output();
-  EXPECT_EQ(e.t.cursorStyle(), 2) << e.t.output();
+  EXPECT_EQ(e.t.cursorStyle(), GetParam().emulator.cursorStyle) << e.t.output();
 }
 
 // The DOS command line's field shows the text cursor in the program's own
 // shape.
 void StyleTheCursor(InTheEmulator& e) {
+  const int before = e.t.cursorStyle();
   e.t.alt('g');
   ASSERT_TRUE(e.t.waitForText("dos-command Line")) << e.t.screen();
   e.t.send("l");
-  ASSERT_TRUE(e.t.waitFor([&] { return e.t.cursorStyle() != 2; })) << e.t.output();
+  ASSERT_TRUE(e.t.waitFor([&] { return e.t.cursorStyle() != before; })) << e.t.output();
   e.t.send("\x1b");
   ASSERT_TRUE(e.t.waitGone("Enter DOS-Command")) << e.t.screen();
 }
@@ -113,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](InTheEmulator& e) {
                   ASSERT_TRUE(e.onTheDesktop()) << e.t.screen();
                   ASSERT_TRUE(e.quit()) << e.t.screen();
-                  EXPECT_EQ(e.t.output().find(" q"), std::string::npos) << "no style sent at all";
+                  EXPECT_EQ(e.t.cursorStyleSets(), 0) << "no style sent at all";
                 }},
         EndCase{"QuitAfterTheCursorWasShown", 25,
                 [](InTheEmulator& e) {
@@ -121,6 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                   StyleTheCursor(e);
                   ASSERT_TRUE(e.quit()) << e.t.screen();
                 }},
+        EndCase{"QuitAfterTheCursorWasShownWhereTheTerminalDoesNotSay", 25,
+                [](InTheEmulator& e) {
+                  ASSERT_TRUE(e.onTheDesktop()) << e.t.screen();
+                  StyleTheCursor(e);
+                  ASSERT_TRUE(e.quit()) << e.t.screen();
+                },
+                kSilentXterm},
         EndCase{"FatalErrorAtTheStart", 30,  // a line count the adapter cannot show
                 [](InTheEmulator& e) {
                   ASSERT_TRUE(e.t.start(QUORBIT_BINARY, e.dir.dir()));

@@ -485,6 +485,11 @@ TEST(KeyDecoderReplies, AreRecordedAndNeverKeys) {
   decoder.feed("\x1b[?31u\x1b[?62;4;22c", 1, sink);
   EXPECT_EQ(*decoder.kittyFlags(), 31);
   EXPECT_TRUE(decoder.deviceAttributesSeen());
+  // The cursor style: only a whole, valid answer counts.
+  decoder.feed("\x1bP0$r\x1b\\\x1bP1$r q\x1b\\\x1bP1$r2 m\x1b\\\x1bP1$rx q\x1b\\", 2, sink);
+  EXPECT_FALSE(decoder.cursorStyle());
+  decoder.feed("\x1bP1$r2 q\x1b\\", 3, sink);
+  EXPECT_EQ(decoder.cursorStyle(), 2);
   EXPECT_EQ(sink.log, "");
   EXPECT_TRUE(decoder.idle());
 }

@@ -31,6 +31,7 @@ std::string Describe(const KeyFrame& f) {
     }
     case KeyFrame::Kind::Sequence: return "seq" + length + " " + Shown(f.bytes) + after;
     case KeyFrame::Kind::Mouse: return "mouse" + length + after;
+    case KeyFrame::Kind::Reply: return "reply" + length + " " + Shown(f.bytes) + after;
   }
   return "?";
 }
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
              "seq(4) ^[[A after esc seq(6) ^[[14~ after esc seq(4) ^[OA after esc"},
         Case{"esc before alt and a key", "\x1b\x1bx", "seq(3) ^[x after esc"},
         Case{"esc before a broken sequence", "\x1b\x1b[1\x01", "drop(4) after esc char(1) U+0001"},
-        Case{"esc before a string", "\x1b\x1b]0;t\x07", "drop(7) after esc"},
+        Case{"esc before a string", "\x1b\x1b]0;t\x07", "reply(7) ^[]0;t after esc"},
         Case{"esc and a key", "\x1bx\x1b\t", "seq(2) ^[x seq(2) ^[\t"},
         Case{"esc and utf-8", "\x1b\xc3\xbc", "char(3) alt U+00FC"},
         Case{"esc and a stray byte", "\x1b\xff", "drop(2)"},
@@ -119,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"kitty flags reply", "\x1b[?15u", "seq(6) ^[[?15u"},
         Case{"bracketed paste markers", "\x1b[200~hi\x1b[201~",
              "seq(6) ^[[200~ char(1) U+0068 char(1) U+0069 seq(6) ^[[201~"},
-        Case{"string replies", "\x1b]0;title\x07\x1bP1+r\x1b\\", "drop(10) drop(7)"},
+        Case{"string replies", "\x1b]0;title\x07\x1bP1+r\x1b\\", "reply(10) ^[]0;title reply(7) ^[P1+r"},
+        Case{"string too long", "\x1b]" + std::string(100, 'x') + "\x07", "drop(103)"},
         Case{"string cut short", "\x1b]11;rgb:0", "incomplete(10)", "drop(10)"},
         Case{"string broken by esc", "\x1b]x\x1b" "A", "drop(3) seq(2) ^[A"}),
     CaseName);

@@ -128,7 +128,7 @@ int StartThenEnd() {
 TEST(TerminalDevice, KittyKeyboardIsPushedWhenAnsweredAndPoppedWithLateReportsDrained) {
   PlayedTerminal t(StartThenEnd);
   ASSERT_TRUE(t.started());
-  std::size_t query = t.readUntil("\x1b[?u\x1b[c");
+  std::size_t query = t.readUntil("\x1b[?u\x1bP$q q\x1b\\\x1b[c");
   ASSERT_NE(query, std::string::npos) << t.output();
   t.answer("\x1b[?0u\x1b[?62;22c");
   ASSERT_NE(t.readUntil("\x1b[>10u", query), std::string::npos) << t.output();
@@ -156,13 +156,13 @@ TEST(TerminalDevice, KittyKeyboardIsPushedWhenAnsweredAndPoppedWithLateReportsDr
 TEST(TerminalDevice, TerminalWithoutKittyGetsNoKeyboardFlags) {
   PlayedTerminal t(StartThenEnd);
   ASSERT_TRUE(t.started());
-  std::size_t query = t.readUntil("\x1b[?u\x1b[c");
+  std::size_t query = t.readUntil("\x1b[?u\x1bP$q q\x1b\\\x1b[c");
   ASSERT_NE(query, std::string::npos) << t.output();
   t.answer("\x1b[?62;22c");
-  std::size_t drain = t.readUntil("\x1b[c", query + 6);
+  std::size_t drain = t.readUntil("\x1b[c", query + 13);
   ASSERT_NE(drain, std::string::npos) << t.output();
   t.answer("\x1b[?62;22c");
-  ASSERT_NE(t.readUntil("\x1b[?1049l", query + 6), std::string::npos) << t.output();
+  ASSERT_NE(t.readUntil("\x1b[?1049l", query + 13), std::string::npos) << t.output();
   EXPECT_EQ(t.exitCode(), 0);
   EXPECT_EQ(t.output().find("\x1b[>10u"), std::string::npos);
   EXPECT_EQ(t.output().find("\x1b[<u"), std::string::npos);
