@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "support/received_csi.h"
+
 namespace quorbit::e2e {
 
 struct Emulator {
@@ -229,25 +231,11 @@ class EmulatedTerminal {
     return j - i + 1;
   }
 
-  void csi(const std::string& params, char final) {
-    const bool question = !params.empty() && params[0] == '?';
-    const bool space = !params.empty() && params.back() == ' ';
-    const bool other = !params.empty() && (params[0] == '>' || params[0] == '<' || params[0] == '=');
-    std::vector<int> n;
-    int v = -1;
-    for (char ch : params.substr(question || other ? 1 : 0)) {
-      if (ch >= '0' && ch <= '9') {
-        v = (v < 0 ? 0 : v * 10) + (ch - '0');
-      } else if (ch == ';') {
-        n.push_back(v);
-        v = -1;
-      }
-    }
-    n.push_back(v);
-    const auto arg = [&](std::size_t k, int fallback) { return k < n.size() && n[k] >= 0 ? n[k] : fallback; };
-    if (other) return;  // kitty keyboard flags and the like: not this emulator's
-    if (question) {
-      for (int m : n) {
+  void csi(const std::string& params, char finalByte) {
+    const quorbit::test::ReceivedCsi csi(params, finalByte);
+    const char final = csi.final;
+    if (csi.prefix == '?') {
+      for (int m : csi.numbers) {
         if (m < 0) continue;
         if (final == 'h' || final == 'l') {
           if (m == 1049 && modes_[m] != (final == 'h')) alternate(final == 'h');
@@ -260,28 +248,20 @@ class EmulatedTerminal {
       }
       return;
     }
-    if (space && final == 'q') {
-      cursorStyle_ = arg(0, 0);
+    if (csi.prefix != 0) return;  // kitty keyboard flags and the like: not this emulator's
+    if (csi.space && final == 'q') {
+      cursorStyle_ = csi.arg(0, 0);
       ++cursorStyleSets_;
     } else if (final == 'c') {
       send(emulator_.attributes);
-    } else if (final == 'n' && arg(0, 0) == 6) {
+    } else if (final == 'n' && csi.arg(0, 0) == 6) {
       send("\x1b[" + std::to_string(row_ + 1) + ";" + std::to_string(column_ + 1) + "R");
-    } else if (final == 't' && arg(0, 0) == 8) {
-      sizeRequests_.push_back(std::to_string(arg(1, 0)) + ";" + std::to_string(arg(2, 0)));
-    } else if (final == 'H' || final == 'f') {
-      row_ = std::clamp(arg(0, 1), 1, rows_) - 1;
-      column_ = std::clamp(arg(1, 1), 1, columns_) - 1;
-    } else if (final == 'A') {
-      row_ = std::max(0, row_ - arg(0, 1));
-    } else if (final == 'B') {
-      row_ = std::min(rows_ - 1, row_ + arg(0, 1));
-    } else if (final == 'C') {
-      column_ = std::min(columns_ - 1, column_ + arg(0, 1));
-    } else if (final == 'D') {
-      column_ = std::max(0, column_ - arg(0, 1));
+    } else if (final == 't' && csi.arg(0, 0) == 8) {
+      sizeRequests_.push_back(std::to_string(csi.arg(1, 0)) + ";" + std::to_string(csi.arg(2, 0)));
+    } else if (csi.moveCursor(row_, column_, rows_, columns_)) {
+      // moved
     } else if (final == 'J') {
-      const std::size_t from = arg(0, 0) == 2 ? 0 : static_cast<std::size_t>(row_ * columns_ + column_);
+      const std::size_t from = csi.arg(0, 0) == 2 ? 0 : static_cast<std::size_t>(row_ * columns_ + column_);
       std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(from), cells_.end(), U' ');
     }
   }

@@ -113,6 +113,12 @@ void StyleTheCursor(InTheEmulator& e) {
   ASSERT_TRUE(e.t.waitGone("Enter DOS-Command")) << e.t.screen();
 }
 
+void QuitAfterStyling(InTheEmulator& e) {
+  ASSERT_TRUE(e.onTheDesktop()) << e.t.screen();
+  ASSERT_NO_FATAL_FAILURE(StyleTheCursor(e));
+  ASSERT_TRUE(e.quit()) << e.t.screen();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EndToEnd, EveryEnd,
     ::testing::Values(
@@ -122,19 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ASSERT_TRUE(e.quit()) << e.t.screen();
                   EXPECT_EQ(e.t.cursorStyleSets(), 0) << "no style sent at all";
                 }},
-        EndCase{"QuitAfterTheCursorWasShown", 25,
-                [](InTheEmulator& e) {
-                  ASSERT_TRUE(e.onTheDesktop()) << e.t.screen();
-                  StyleTheCursor(e);
-                  ASSERT_TRUE(e.quit()) << e.t.screen();
-                }},
-        EndCase{"QuitAfterTheCursorWasShownWhereTheTerminalDoesNotSay", 25,
-                [](InTheEmulator& e) {
-                  ASSERT_TRUE(e.onTheDesktop()) << e.t.screen();
-                  StyleTheCursor(e);
-                  ASSERT_TRUE(e.quit()) << e.t.screen();
-                },
-                kSilentXterm},
+        EndCase{"QuitAfterTheCursorWasShown", 25, QuitAfterStyling},
+        EndCase{"QuitAfterTheCursorWasShownWhereTheTerminalDoesNotSay", 25, QuitAfterStyling, kSilentXterm},
         EndCase{"FatalErrorAtTheStart", 30,  // a line count the adapter cannot show
                 [](InTheEmulator& e) {
                   ASSERT_TRUE(e.t.start(QUORBIT_BINARY, e.dir.dir()));
@@ -147,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                   const fs::path marker = e.dir.dir() / "disk-fails";
                   ASSERT_TRUE(e.onTheDesktop(QUORBIT_FAULTY_BINARY, {"QUORBIT_FAULT_MARKER=" + marker.string()}))
                       << e.t.screen();
-                  StyleTheCursor(e);
+                  ASSERT_NO_FATAL_FAILURE(StyleTheCursor(e));
                   std::ofstream(e.dir.dir() / "marker.tmp") << "full";
                   fs::rename(e.dir.dir() / "marker.tmp", marker);
                   e.t.alt('s');
@@ -162,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"SigtermAfterTheCursorWasShown", 25,
                 [](InTheEmulator& e) {
                   ASSERT_TRUE(e.onTheDesktop()) << e.t.screen();
-                  StyleTheCursor(e);
+                  ASSERT_NO_FATAL_FAILURE(StyleTheCursor(e));
                   kill(e.t.pid(), SIGTERM);
                   EXPECT_EQ(e.t.exitCode(), 128 + SIGTERM);
                 }}),
@@ -180,14 +175,14 @@ TEST(RxvtKeys, AltWithCursorAndFunctionKeysAndTheEscKey) {
     t.send("s");
     ASSERT_TRUE(t.waitForText("Enter a function key")) << t.screen();
   };
-  openScanCodes();
+  ASSERT_NO_FATAL_FAILURE(openScanCodes());
   t.send("\x1b\x1b[A");
   ASSERT_TRUE(t.waitForText("The key scan code is  152")) << t.screen();
   t.send("\x1b\x1b[14~");
   ASSERT_TRUE(t.waitForText("The key scan code is  107")) << t.screen();
   t.send("\x1b");
   ASSERT_TRUE(t.waitGone("< Scan Codes >")) << t.screen();
-  openScanCodes();
+  ASSERT_NO_FATAL_FAILURE(openScanCodes());
   // The first closes the tool; the second finds the desktop, where it does
   // nothing.
   t.send("\x1b\x1b");
