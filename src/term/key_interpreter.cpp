@@ -352,7 +352,11 @@ void KeyInterpreter::releaseAll() {
 // ------------------------------------------------------------- keystrokes
 
 void KeyInterpreter::character(char32_t c, int modifiers) {
-  if (const auto k = BiosChar(c, modifiers)) keystroke(*k, modifiers);
+  if (const auto k = BiosChar(c, modifiers)) {
+    keystroke(*k, modifiers);
+  } else if (c >= 0x80) {
+    ++refused_;
+  }
 }
 
 void KeyInterpreter::key(Key k, int modifiers) {

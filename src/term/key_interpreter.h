@@ -32,6 +32,8 @@ class KeyInterpreter {
   void expire(std::int64_t nowMs);
   std::optional<std::int64_t> deadline() const;
   bool pasting() const { return paste_; }
+  // Characters typed that code page 437 has none for, so far.
+  std::uint64_t refused() const { return refused_; }
 
   std::optional<int> kittyFlags() const { return kittyFlags_; }
   // The cursor style (DECSCUSR) the terminal reported.
@@ -86,6 +88,7 @@ class KeyInterpreter {
   KeyTable table_;
   std::vector<PcInput> made_;    // what the current call came to
   bool altBefore_ = false;       // made_ begins with an Esc that a key takes as Alt
+  std::uint64_t refused_ = 0;
 
   bool paste_ = false;
   std::int64_t pasteMs_ = 0;

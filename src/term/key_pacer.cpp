@@ -9,6 +9,9 @@ constexpr int kAltFlag = 8;
 
 using Kind = PcInput::Kind;
 
+// The mouse's events, which never go through the keyboard's buffer.
+bool IsPointer(Kind kind) { return kind == Kind::Move || kind == Kind::Button || kind == Kind::Wheel; }
+
 }  // namespace
 
 void KeyPacer::push(const PcInput& input) {
@@ -49,7 +52,20 @@ void KeyPacer::queue(PcInput e) {
     queue_.back().a += e.a;
     return;
   }
+  if (IsPointer(e.kind)) ++pointerQueued_;
+  if (e.kind == Kind::Flags) ++flagsQueued_;
   queue_.push_back(e);
+}
+
+void KeyPacer::unqueue(std::size_t at) {
+  const Kind kind = queue_[at].kind;
+  if (IsPointer(kind)) --pointerQueued_;
+  if (kind == Kind::Flags) --flagsQueued_;
+  if (at == 0) {
+    queue_.pop_front();
+  } else {
+    queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
 }
 
 bool KeyPacer::waitsForBuffer(const PcInput& e, const pc::InputSink& sink) const {
@@ -128,71 +144,119 @@ bool KeyPacer::ready(const PcInput& e, std::int64_t nowMs, const pc::InputSink& 
   return true;
 }
 
+std::size_t KeyPacer::firstPointer() const {
+  if (pointerQueued_ == 0) return queue_.size();
+  for (std::size_t i = 0; i < queue_.size(); ++i)
+    if (IsPointer(queue_[i].kind)) return i;
+  return queue_.size();
+}
+
+std::optional<PcInput> KeyPacer::releaseAhead(std::size_t* at) const {
+  if (flagsQueued_ == 0 || flags_ == 0) return std::nullopt;
+  // The first shift-state change that lets go of a key held now; the changes
+  // before it all keep what is held.
+  for (std::size_t i = 0; i < queue_.size(); ++i) {
+    if (queue_[i].kind != Kind::Flags || (flags_ & ~queue_[i].a) == 0) continue;
+    if (at) *at = i;
+    return PcInput{.kind = Kind::Flags, .a = flags_ & queue_[i].a};
+  }
+  return std::nullopt;
+}
+
 void KeyPacer::deliver(std::int64_t nowMs, pc::InputSink& sink) {
   while (true) {
     if (last_ == Last::Keystroke && !keyTakenMs_ && !sink.keystrokesPending()) keyTakenMs_ = nowMs;
     if (regrab_ != 0 && !sink.keystrokesPending()) {
       // Taken now: the keys are down again for the program's next look at
       // them, and go up once it has had it.
-      const int held = flags_ | regrab_;
+      const int up = flags_;
+      handOver({.kind = Kind::Flags, .a = flags_ | regrab_}, nowMs, sink);
       regrab_ = 0;
-      queue_.push_front({.kind = Kind::Flags, .a = flags_});
-      ++delivered_;
-      sink.shiftFlags(held);
-      flags_ = held;
-      last_ = Last::Flags;
-      flagsMs_ = nowMs;
-      flagsReads_ = sink.shiftFlagReads();
+      queue_.push_front({.kind = Kind::Flags, .a = up});
+      ++flagsQueued_;
     }
     if (queue_.empty()) {
       bufferWait_ = false;
       return;
     }
-    const PcInput e = queue_.front();
-    bufferWait_ = waitsForBuffer(e, sink);
-    if (bufferWait_ || !ready(e, nowMs, sink)) return;
-    queue_.pop_front();
-    if (e.kind == Kind::Flags && e.a == flags_) continue;
-    ++delivered_;
-    switch (e.kind) {
-      case Kind::Flags:
-        // Let go while the keystroke still waits in the buffer.
-        if (last_ == Last::Keystroke && !keyTakenMs_) regrab_ = flags_ & ~e.a;
-        sink.shiftFlags(e.a);
-        flags_ = e.a;
-        last_ = Last::Flags;
-        flagsMs_ = nowMs;
-        flagsReads_ = sink.shiftFlagReads();
-        break;
-      case Kind::Keystroke:
-        sink.keystroke(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
-        last_ = Last::Keystroke;
-        keyMs_ = nowMs;
-        keyTakenMs_.reset();
-        break;
-      case Kind::Move:
-      case Kind::Button:
-        if (e.kind == Kind::Move) {
-          sink.mouseMoved(e.a, e.b);
-        } else {
-          sink.mouseButton(e.a, e.b != 0);
-          buttonMs_ = nowMs;
-          sinkButtons_ = e.b ? (sinkButtons_ | (1 << e.a)) : (sinkButtons_ & ~(1 << e.a));
-        }
-        pointerUnseen_ = e.kind == Kind::Button || sinkButtons_ != 0;
-        pointerMs_ = nowMs;
-        pointerReads_ = sink.mouseStatusReads();
-        break;
-      case Kind::Wheel:
-        sink.mouseWheel(e.a);
-        break;
+    bufferWait_ = waitsForBuffer(queue_.front(), sink);
+    if (!bufferWait_) {
+      const PcInput e = queue_.front();
+      if (!ready(e, nowMs, sink)) return;
+      unqueue(0);
+      handOver(e, nowMs, sink);
+      continue;
     }
+    // Keystrokes wait for the program to read the keyboard; the mouse and
+    // the release of a shift key do not, as on a PC, where they never go
+    // through the keyboard's buffer: a program waiting for a button's or a
+    // shift key's release must see it while the keys typed meanwhile wait.
+    const std::size_t pointer = firstPointer();
+    if (pointer < queue_.size() && ready(queue_[pointer], nowMs, sink)) {
+      const PcInput e = queue_[pointer];
+      unqueue(pointer);
+      handOver(e, nowMs, sink);
+      continue;
+    }
+    std::size_t at = 0;
+    const std::optional<PcInput> release = releaseAhead(&at);
+    if (!release || !ready(*release, nowMs, sink)) return;
+    // Let go now, so the changes waiting before it keep it no more.
+    const int released = flags_ & ~release->a;
+    for (std::size_t i = 0; i < at; ++i)
+      if (queue_[i].kind == Kind::Flags) queue_[i].a &= ~released;
+    handOver(*release, nowMs, sink);
+  }
+}
+
+void KeyPacer::handOver(const PcInput& e, std::int64_t nowMs, pc::InputSink& sink) {
+  if (e.kind == Kind::Flags && e.a == flags_) return;
+  ++delivered_;
+  switch (e.kind) {
+    case Kind::Flags:
+      // Let go while the keystroke still waits in the buffer.
+      if (last_ == Last::Keystroke && !keyTakenMs_) regrab_ = flags_ & ~e.a;
+      sink.shiftFlags(e.a);
+      flags_ = e.a;
+      last_ = Last::Flags;
+      flagsMs_ = nowMs;
+      flagsReads_ = sink.shiftFlagReads();
+      break;
+    case Kind::Keystroke:
+      sink.keystroke(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
+      last_ = Last::Keystroke;
+      keyMs_ = nowMs;
+      keyTakenMs_.reset();
+      break;
+    case Kind::Move:
+    case Kind::Button:
+      if (e.kind == Kind::Move) {
+        sink.mouseMoved(e.a, e.b);
+      } else {
+        sink.mouseButton(e.a, e.b != 0);
+        buttonMs_ = nowMs;
+        sinkButtons_ = e.b ? (sinkButtons_ | (1 << e.a)) : (sinkButtons_ & ~(1 << e.a));
+      }
+      pointerUnseen_ = e.kind == Kind::Button || sinkButtons_ != 0;
+      pointerMs_ = nowMs;
+      pointerReads_ = sink.mouseStatusReads();
+      break;
+    case Kind::Wheel:
+      sink.mouseWheel(e.a);
+      break;
   }
 }
 
 std::optional<std::int64_t> KeyPacer::deadline() const {
-  if (queue_.empty() || bufferWait_) return std::nullopt;
-  return readyAt(queue_.front());
+  if (queue_.empty()) return std::nullopt;
+  if (!bufferWait_) return readyAt(queue_.front());
+  std::optional<std::int64_t> at;
+  const std::size_t pointer = firstPointer();
+  if (pointer < queue_.size()) at = readyAt(queue_[pointer]);
+  if (const auto release = releaseAhead(nullptr)) {
+    if (const auto t = readyAt(*release)) at = at ? std::min(*at, *t) : *t;
+  }
+  return at;
 }
 
 }  // namespace quorbit::term

@@ -3,7 +3,8 @@
 // the timing of a PC keyboard and a hand on the mouse: a shift key goes down
 // before its keystroke and up after it was read, a click is held for a few
 // of the program's passes. Keystrokes wait here while the BIOS buffer is
-// full, so a burst typed faster than the program reads loses none.
+// full, so a burst typed faster than the program reads loses none; the
+// mouse and the release of a shift key pass them meanwhile.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -48,7 +49,9 @@ class KeyPacer {
   static constexpr std::int64_t kButtonGapMs = 30;
 
   // What may wait here at most: more is dropped (keystrokes first). A device
-  // that reads no more while queued() is high never comes near it.
+  // that reads no more while queued() is high comes near it only while the
+  // program waits for something other than keys and keeps keys waiting
+  // (see KeyDecoder::readLimit).
   static constexpr std::size_t kMaxQueue = 8192;
 
   void push(const PcInput& input);
@@ -58,11 +61,21 @@ class KeyPacer {
   // for the program (or nothing waits).
   std::optional<std::int64_t> deadline() const;
   bool idle() const { return queue_.empty(); }
+  // The first waiting waits for the program to read the keyboard.
+  bool waitsForKeyboard() const { return !queue_.empty() && bufferWait_; }
   std::size_t queued() const { return queue_.size(); }
   std::uint64_t delivered() const { return delivered_; }
 
  private:
   void queue(PcInput e);
+  void unqueue(std::size_t at);
+  // What may go before the keystrokes that wait for the program to read the
+  // keyboard: the first pointer event (its place, or the queue's size), and
+  // the release of a shift key held now (the state it leaves, and the place
+  // of the change that lets go of it).
+  std::size_t firstPointer() const;
+  std::optional<PcInput> releaseAhead(std::size_t* at) const;
+  void handOver(const PcInput& e, std::int64_t nowMs, pc::InputSink& sink);
   // Whether e waits for the program to take keystrokes out of the buffer:
   // a keystroke for room (a pasted one for an empty buffer), a shift key
   // going down for the keys typed before it.
@@ -72,6 +85,8 @@ class KeyPacer {
   std::optional<std::int64_t> readyAt(const PcInput& e) const;
 
   std::deque<PcInput> queue_;
+  std::size_t pointerQueued_ = 0;  // moves, buttons and wheel turns in queue_
+  std::size_t flagsQueued_ = 0;    // shift-state changes in queue_
   bool bufferWait_ = false;      // the first waiting waits for the program's reads
   enum class Last : std::uint8_t { None, Keystroke, Flags } last_ = Last::None;
   int flags_ = 0;                // the shift flags last handed over

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "term/command_interpreter.h"
+
 namespace quorbit::term {
 
 namespace {
@@ -21,6 +23,7 @@ namespace {
 // its object; it is written before `gActive` is set and read only by the
 // handlers.
 volatile sig_atomic_t gFd = -1;
+volatile sig_atomic_t gEntered = 0;  // the program holds the terminal (entered)
 volatile sig_atomic_t gActive = 0;  // raw mode and the protocols are on
 volatile sig_atomic_t gKitty = 0;   // keyboard flags are pushed
 volatile sig_atomic_t gStopped = 0; // given back for a job-control stop
@@ -50,6 +53,7 @@ constexpr char kCursorBack[] = "\x1b[0m\x1b[?25h\x1b[?7h";
 // character (xterm, mlterm): the user's own setting saved first and put
 // back on the way out.
 constexpr char kMetaSendsEscape[] = "\x1b[?1036s\x1b[?1036h";
+constexpr char kMetaOn[] = "\x1b[?1036h";
 constexpr char kMetaBack[] = "\x1b[?1036r";
 constexpr char kAlternateOn[] = "\x1b[?1049h";
 constexpr char kAlternateOff[] = "\x1b[?1049l";
@@ -62,8 +66,14 @@ constexpr char kCursorQuery[] = "\x1b[6n";
 // Without an alternate screen the program's screen stays when a signal
 // takes the terminal from it: the shell goes on below it, on a new line.
 constexpr char kBelowScreen[] = "\x1b[999;1H\r\n";
+// The modes the renderer's cursor moves and text rely on, whatever a
+// command or whoever ran before left: no insert mode, no origin mode, the
+// scroll region and the left and right margins the whole screen, ASCII in
+// G0 and G0 in use, and no autowrap, so the last column never scrolls.
+// Written on every entry, at the start and whenever the terminal is taken
+// back.
+constexpr char kRendererModes[] = "\x1b[4l\x1b[?6l\x1b[r\x1b[?69l\x1b(B\x0f\x1b[?7l";
 constexpr char kEnter[] =
-    "\x1b[?7l"      // no autowrap: the last column never scrolls
     "\x1b[?25l"
     "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"  // SGR mouse, all motion
     "\x1b[?2004h";  // bracketed paste
@@ -184,6 +194,8 @@ void RestoreProtocols(int fd, bool kitty, bool drain) {
 
 void OnFatalSignal(int sig) {
   const int saved = errno;
+  // A command the program runs does not outlive it.
+  if (sig == SIGTERM || sig == SIGHUP) HandOnToCommand(sig);
   if (gActive && gFd >= 0) {
     gActive = 0;
     RestoreProtocols(gFd, gKitty != 0, sig != SIGHUP);
@@ -203,17 +215,61 @@ void WakeDevice() {
   }
 }
 
-// Taken up again after a stop: the program's modes back, and the device
-// woken to draw the whole screen again (the shell has used it meanwhile).
-void Resume() {
-  if (gStopped && gFd >= 0) {
-    gStopped = 0;
-    tcsetattr(gFd, TCSANOW, &gRaw);
-    if (gAlternate) WriteText(gFd, kAlternateOn);
-    WriteText(gFd, kEnter);
+bool InForeground() { return tcgetpgrp(gFd) == getpgrp(); }
+
+// The terminal to the shell while the program is stopped, or in the
+// background. Written with SIGTTOU held off, so that a program already in
+// the background may still give the terminal back.
+void GiveUp() {
+  if (!gActive) return;
+  gActive = 0;
+  gStopped = 1;
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  RestoreProtocols(gFd, gKitty != 0, false);
+  if (!gAlternate) WriteText(gFd, kBelowScreen);
+  tcsetattr(gFd, TCSANOW, &gSaved);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// The program's modes back, whatever the shell put in their place while the
+// program was stopped, and the device woken to draw the whole screen again.
+void TakeUp() {
+  const bool givenUp = gStopped != 0;
+  gStopped = 0;
+  tcsetattr(gFd, TCSANOW, &gRaw);
+  if (gAlternate) WriteText(gFd, kAlternateOn);
+  WriteText(gFd, kRendererModes);
+  WriteText(gFd, kEnter);
+  // The user's setting is saved again only where it was given back: saved
+  // over the program's own, it would be lost.
+  if (givenUp) {
     WriteText(gFd, kMetaSendsEscape);
-    if (gKitty) WriteText(gFd, kKeyboardPush);
-    gActive = 1;
+  } else {
+    WriteText(gFd, kMetaOn);
+  }
+  if (gKitty) WriteText(gFd, kKeyboardPush);
+  gActive = 1;
+}
+
+// Going on after a stop, whatever stopped the program (a SIGSTOP from
+// outside never comes to OnStop): in the terminal's foreground the program
+// takes it up again; in the background it leaves the terminal to the shell
+// and stops, as a job that wants its terminal does, until it is brought to
+// the foreground.
+void Resume() {
+  if (gEntered && gFd >= 0) {
+    if (!InForeground()) {
+      GiveUp();
+      struct sigaction ttou {};
+      sigaction(SIGTTOU, nullptr, &ttou);
+      // In an orphaned process group the stop is ignored: nothing can bring
+      // the program to the foreground, and it goes on without the terminal.
+      if (ttou.sa_handler == SIG_DFL) raise(SIGTTOU);
+    }
+    if (InForeground()) TakeUp();
   }
   WakeDevice();
 }
@@ -228,13 +284,7 @@ void OnContinue(int) {
 // to the shell while the program is stopped.
 void OnStop(int sig) {
   const int saved = errno;
-  if (gActive && gFd >= 0) {
-    gActive = 0;
-    gStopped = 1;
-    RestoreProtocols(gFd, gKitty != 0, false);
-    if (!gAlternate) WriteText(gFd, kBelowScreen);
-    tcsetattr(gFd, TCSANOW, &gSaved);
-  }
+  if (gFd >= 0) GiveUp();
   struct sigaction dflt {}, mine {};
   dflt.sa_handler = SIG_DFL;
   sigemptyset(&dflt.sa_mask);
@@ -359,7 +409,9 @@ void Terminal::enter() {
   gKitty = 0;
   gStopped = 0;
   gActive = 1;
+  gEntered = 1;
   if (gAlternate) WriteText(fd_, kAlternateOn);
+  WriteText(fd_, kRendererModes);
   WriteText(fd_, kEnter);
   WriteText(fd_, kMetaSendsEscape);
 }
@@ -394,6 +446,7 @@ void Terminal::setAnswersQueries(bool answers) {
 
 void Terminal::leave(std::string_view message, std::optional<std::string_view> inPlace) {
   if (!entered_) return;
+  gEntered = 0;
   gActive = 0;
   gStopped = 0;
   bool stayed = !gAlternate;
@@ -444,7 +497,13 @@ bool Terminal::suspend() {
   return true;
 }
 
-void Terminal::write(std::string_view bytes) { WriteAll(fd_, bytes.data(), bytes.size()); }
+void Terminal::write(std::string_view bytes) {
+  // Given to the shell for a stop or while the program is in the background:
+  // nothing of the program's reaches it; the whole screen is drawn again
+  // once the terminal is taken up.
+  if (gStopped) return;
+  WriteAll(fd_, bytes.data(), bytes.size());
+}
 
 long Terminal::readAvailable(char* buffer, long size) {
   for (;;) {

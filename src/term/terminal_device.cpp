@@ -1,6 +1,7 @@
 #include "term/terminal_device.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -33,7 +34,7 @@ bool IsPause(const std::string& line) {
   return pc::AsciiLower(pc::Trim(line, " \t")) == "pause";
 }
 
-constexpr int kKey = 0, kFlags = 1, kMove = 2, kButton = 3, kWheel = 4;
+constexpr int kFlags = 1, kMove = 2, kButton = 3, kWheel = 4;
 
 // Ctrl+Z: in raw mode the terminal sends it as a key.
 constexpr std::uint8_t kCtrlZ = 0x1A;
@@ -113,21 +114,19 @@ class TerminalDevice::Unseen : public pc::InputSink {
   pc::InputSink& inner_;
 };
 
-// Keeps the input that comes before the machine is there to take it.
+// Keeps the input that comes before the machine is there to take it. Its
+// keystrokes wait in the decoder as for a full buffer; what passes them (the
+// mouse, a shift key's release) waits here, to go first.
 class TerminalDevice::Early : public pc::InputSink {
  public:
   explicit Early(std::vector<EarlyEvent>& events) : events_(events) {}
-  void keystroke(std::uint8_t character, std::uint8_t scan) override {
-    events_.push_back({kKey, character, scan});
-  }
+  void keystroke(std::uint8_t, std::uint8_t) override {}
   void shiftFlags(int flags) override { events_.push_back({kFlags, flags, 0}); }
   void mouseMoved(int column, int row) override { events_.push_back({kMove, column, row}); }
   void mouseButton(int button, bool down) override { events_.push_back({kButton, button, down}); }
   void mouseWheel(int steps) override { events_.push_back({kWheel, steps, 0}); }
-  bool keystrokesPending() const override {
-    return std::any_of(events_.begin(), events_.end(), [](const EarlyEvent& e) { return e.kind == kKey; });
-  }
-  bool keystrokeRoom() const override { return true; }
+  bool keystrokesPending() const override { return true; }
+  bool keystrokeRoom() const override { return false; }
   std::uint64_t shiftFlagReads() const override { return 0; }
 
  private:
@@ -146,6 +145,9 @@ TerminalDevice::TerminalDevice(Terminal& terminal, TerminfoFacts facts)
 }
 
 void TerminalDevice::start() {
+  // A terminal without colours is only told that it is refused (end()):
+  // it may not know a single control sequence.
+  if (!color_) return;
   terminal_.enter();
   TerminalSize size = terminal_.size();
   knownSize_ = size;
@@ -257,8 +259,13 @@ std::string DosScreen(const pc::Video& video, ColorMode mode, int columns, int r
 }
 
 void TerminalDevice::end(const pc::Video& video, bool lastWords) {
-  if (!terminal_.entered() && !handedOver_) return;
   const std::string message = lastWords ? EndMessage(video) : std::string();
+  if (!color_) {
+    // The refusal as plain lines, the only thing such a terminal is sent.
+    terminal_.write(message);
+    return;
+  }
+  if (!terminal_.entered() && !handedOver_) return;
   if (handedOver_) {
     // Ended while a command had the terminal (one that could not be
     // started): the normal screen is there already; the message goes below
@@ -387,17 +394,23 @@ void TerminalDevice::checkResize() {
   renderer_.invalidate();
 }
 
-bool TerminalDevice::readInput(pc::InputSink& sink) {
+bool TerminalDevice::readInput(pc::InputSink& sink, bool programWaits) {
   char buffer[KeyDecoder::kReadChunk];
   for (;;) {
     // What the decoder cannot hold yet stays in the terminal until the
     // program has taken more.
-    const long limit = static_cast<long>(std::min(sizeof buffer, decoder_.readLimit()));
+    const long limit = static_cast<long>(std::min(sizeof buffer, decoder_.readLimit(programWaits)));
     if (limit == 0) return true;
     long n = terminal_.readAvailable(buffer, limit);
     if (n < 0) return false;
     if (n == 0) return true;
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMs(), sink);
+    // A character that cannot be typed on the PC beeps, as a key the
+    // keyboard cannot take does, instead of vanishing without a word.
+    if (decoder_.refused() != refusedSeen_) {
+      refusedSeen_ = decoder_.refused();
+      beep();
+    }
     if (n < limit) return true;
   }
 }
@@ -406,24 +419,16 @@ bool TerminalDevice::screenUnseen() const {
   return video_ && terminal_.entered() && renderer_.tooSmallFor(video_->lines());
 }
 
-bool TerminalDevice::replayEarly(pc::InputSink& sink) {
-  std::size_t done = 0;
-  for (; done < early_.size(); ++done) {
-    const EarlyEvent& e = early_[done];
+void TerminalDevice::replayEarly(pc::InputSink& sink) {
+  for (const EarlyEvent& e : early_) {
     switch (e.kind) {
-      case kKey:
-        if (!sink.keystrokeRoom()) break;
-        sink.keystroke(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
-        continue;
-      case kFlags: sink.shiftFlags(e.a); continue;
-      case kMove: sink.mouseMoved(e.a, e.b); continue;
-      case kWheel: sink.mouseWheel(e.a); continue;
-      default: sink.mouseButton(e.a, e.b != 0); continue;
+      case kFlags: sink.shiftFlags(e.a); break;
+      case kMove: sink.mouseMoved(e.a, e.b); break;
+      case kWheel: sink.mouseWheel(e.a); break;
+      default: sink.mouseButton(e.a, e.b != 0); break;
     }
-    break;
   }
-  early_.erase(early_.begin(), early_.begin() + static_cast<std::ptrdiff_t>(done));
-  return early_.empty();
+  early_.clear();
 }
 
 void TerminalDevice::pump(pc::InputSink& sink) {
@@ -432,8 +437,8 @@ void TerminalDevice::pump(pc::InputSink& sink) {
   Forward forward(sink, *this);
   Unseen unseen(forward);
   pc::InputSink& to = screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward;
-  // What came at the start goes first; the rest waits behind it.
-  if (!replayEarly(to)) return;
+  // What came at the start goes first.
+  replayEarly(to);
   struct pollfd p = {terminal_.fd(), POLLIN, 0};
   if (::poll(&p, 1, 0) > 0) {
     if ((p.revents & POLLIN) && !readInput(to)) throw pc::ProgramEnd{0};
@@ -449,13 +454,14 @@ void TerminalDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
   for (;;) {
     pc::InputSink& to = screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward;
     std::int64_t now = monotonicMs();
-    if (replayEarly(to)) decoder_.service(now, to);
+    replayEarly(to);
+    decoder_.service(now, to);
     if (forward.delivered > 0 || now >= deadlineMs) return;
     std::int64_t until = deadlineMs;
     if (auto d = decoder_.deadline()) until = std::min(until, std::max(*d, now + 1));
     // Input the decoder cannot take yet is not polled for: it waits in the
     // terminal, and a hang-up is still seen.
-    const short wanted = early_.empty() && decoder_.readLimit() > 0 ? POLLIN : 0;
+    const short wanted = decoder_.readLimit(true) > 0 ? POLLIN : 0;
     struct pollfd p[2] = {{terminal_.fd(), wanted, 0}, {terminal_.resizeFd(), POLLIN, 0}};
     int r = ::poll(p, terminal_.resizeFd() >= 0 ? 2 : 1, static_cast<int>(until - now));
     if (r < 0 && errno != EINTR) return;
@@ -465,7 +471,7 @@ void TerminalDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
       draw();
     }
     if ((p[0].revents & POLLIN) &&
-        !readInput(screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward))
+        !readInput(screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward, true))
       throw pc::ProgramEnd{0};
     if (TerminalGone(p[0].revents)) throw pc::ProgramEnd{0};
   }
@@ -537,13 +543,20 @@ void TerminalDevice::takeBack() {
 int TerminalDevice::runCommand(const std::string& commandLine) {
   handOver();
   if (IsPause(commandLine)) {
+    // After Ctrl+C or Ctrl+\ ended the command, the terminal's echo of the
+    // key (^C) ends no line.
+    if (lineOpen_) terminal_.write("\r\n");
+    lineOpen_ = false;
     terminal_.write("Press any key to continue . . . ");
     terminal_.waitForKey();
     terminal_.write("\n");
     return 0;
   }
   const char* shell = std::getenv("SHELL");
-  return RunInterpreter(shell ? shell : "", commandLine, terminal_.fd());
+  // The shell and what it runs read the user's character set, not the PC's.
+  const int status = RunInterpreter(shell ? shell : "", HostText(commandLine), terminal_.fd());
+  lineOpen_ = status == 128 + SIGINT || status == 128 + SIGQUIT;
+  return status;
 }
 
 }  // namespace quorbit::term

@@ -201,5 +201,25 @@ INSTANTIATE_TEST_SUITE_P(
                          "quorbit-help: standard output is not a terminal", QUORBIT_HELP_VIEWER}),
     [](const ::testing::TestParamInfo<NotATerminalCase>& c) { return std::string(c.param.name); });
 
+// A terminal without colours is refused; it may know no control sequence at
+// all, so the refusal reaches it as plain lines and nothing else does.
+TEST(EndToEnd, TheMonochromeRefusalSendsOnlyPlainLines) {
+  const std::vector<std::vector<std::string>> environments = {
+      {"TERM=dumb"}, {"TERM=vt100"}, {"-u", "TERM"}};
+  for (std::vector<std::string> env : environments) {
+    SCOPED_TRACE(env.back());
+    env.push_back(QUORBIT_BINARY);
+    const Outcome run = RunOnTerminal(env, Stream::Terminal, Stream::Terminal, "/usr/bin/env");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.terminal.find("    Sorry, Hercules and/or monochrome video not supported, Program ends\r"),
+              std::string::npos)
+        << run.terminal;
+    EXPECT_NE(run.terminal.find("quorbit: no colours"), std::string::npos) << run.terminal;
+    EXPECT_EQ(run.terminal.find('\x1b'), std::string::npos) << "a control sequence reached the terminal: "
+                                                             << run.terminal;
+    EXPECT_TRUE(run.modesKept);
+  }
+}
+
 }  // namespace
 }  // namespace quorbit::e2e

@@ -171,6 +171,31 @@ INSTANTIATE_TEST_SUITE_P(
              "K97:30 K98:48 K13:28 K99:46 K13:28 K100:32 K120:45 K101:18"},
         Case{"paste without its end", "\x1b[200~xy", "K120:45 K121:21"}));
 
+// A character the PC's code page has none for gives no keystroke, and is
+// counted, so that the device can beep for it.
+TEST(KeyDecoderRefused, CharactersWithoutACodePageByteAreCounted) {
+  const struct {
+    std::string bytes;
+    std::uint64_t refused;
+  } cases[] = {
+      {"\xe2\x82\xac", 1},                  // the euro sign
+      {"\xe6\x97\xa5\xe6\x9c\xac", 2},   // two CJK ideographs
+      {"\x1b\xe2\x82\xac", 1},             // Alt + euro
+      {"\x1b[8364u", 1},                   // the euro as a kitty key
+      {"\x1b[200~\xe2\x82\xac\x1b[201~", 1},  // pasted
+      {"caf\xc3\xa9 \xc3\xbc\xc3\x9f", 0},    // all in code page 437
+      {"\x1b[99x\x01\x1b[1;5A", 0},          // no characters at all
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    FakeSink sink;
+    decoder.feed(c.bytes, 0, sink);
+    std::int64_t now = 0;
+    term::Run(decoder, sink, now);
+    EXPECT_EQ(decoder.refused(), c.refused) << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(BiosKeystrokes, LettersAndDigitsSitOnTheUsKeyboard) {
   const struct {
     std::string_view row;
@@ -587,6 +612,60 @@ TEST(KeyDecoderBurst, APasteAndTypedKeysInOneReadArriveInOrder) {
   std::string keys;
   ReadSlowly(decoder, sink, now, keys);
   EXPECT_EQ(keys, typed + pasted + typed);
+}
+
+// A program that waits for a release reads the mouse or the shift flags and
+// never the keyboard: what it waits for must reach it while the keys typed
+// meanwhile wait for room, and those keys still come, in order, once it reads
+// them.
+TEST(KeyDecoderBurst, AReleaseWaitedForPassesTheKeysThatWaitForRoom) {
+  const std::string keys20 = "12345678901234567890";
+  std::string altG20;
+  for (int i = 0; i < 20; ++i) altG20 += "\x1b[103;3u";
+  const struct {
+    const char* name;
+    bool kitty;
+    std::string bytes;
+    std::string awaited;  // what the waiting program must see
+    std::size_t keys;     // the keystrokes that follow
+  } cases[] = {
+      {"button released", false, "\x1b[<0;6;11M" + keys20 + "\x1b[<0;6;11m", "B0^ ", 20},
+      {"pointer moved with the button held", false, "\x1b[<0;6;11M" + keys20 + "\x1b[<32;9;11M", "M8,10 ", 20},
+      {"alt key released", true, "\x1b[57443u" + altG20 + "\x1b[57443;1:3u", "F0 ", 20},
+      // A key reported with shift where Alt was held: Alt let go, shift down.
+      {"alt let go as shift goes down", true, "\x1b[57443u" + altG20 + "\x1b[97;2u", "F0 ", 21},
+      // ... and behind the press of a shift key, which waits for those keys.
+      {"alt let go after shift went down", true, altG20 + "\x1b[57447;2u\x1b[97;2u", "F0 ", 21},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    decoder.setKittyActive(c.kitty);
+    FakeSink sink;
+    decoder.feed(c.bytes, 0, sink);
+    std::int64_t now = 0;
+    while (now < 2000 && sink.log.find(c.awaited) == std::string::npos) {
+      now += 5;
+      ++sink.mouseReads;
+      sink.readFlags();
+      decoder.service(now, sink);
+    }
+    EXPECT_NE(sink.log.find(c.awaited), std::string::npos) << sink.log;
+    EXPECT_EQ(sink.buffer.size(), 15u);
+    std::string keys;
+    ReadSlowly(decoder, sink, now, keys);
+    EXPECT_EQ(keys.size(), c.keys) << keys;
+  }
+}
+
+// Whatever a program waits for may follow any number of keystrokes: while
+// it waits with keystrokes waiting for room, the device reads on.
+TEST(KeyDecoderBurst, ReadsOnWhileTheProgramWaitsBehindKeysWaitingForRoom) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed(std::string(KeyDecoder::kReadAhead + 15, 'z'), 0, sink);
+  EXPECT_EQ(decoder.readLimit(true), KeyDecoder::kReadChunk);
+  EXPECT_EQ(decoder.readLimit(false), 0u) << "a program that takes keys reads them first";
 }
 
 TEST(KeyDecoderBurst, ReadsWhileLittleWaitsAndFinishesAUnitBegun) {
