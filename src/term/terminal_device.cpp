@@ -90,9 +90,10 @@ class TerminalDevice::Forward : public pc::InputSink {
 };
 
 // Input while the program's screen cannot be seen (the terminal is too
-// small for it): keys, clicks and the wheel are dropped, as they would act on a screen
-// the user does not see. Shift keys, the pointer and the release of a
-// button held before go on, so nothing stays held down; Ctrl+Z still stops.
+// small for it): keys, clicks and the wheel are dropped, as they would act
+// on a screen the user does not see. Shift keys, the pointer and the release
+// of a button held before go on, so nothing stays held down; Ctrl+Z still
+// stops.
 class TerminalDevice::Unseen : public pc::InputSink {
  public:
   explicit Unseen(pc::InputSink& inner) : inner_(inner) {}
