@@ -51,6 +51,10 @@ struct Context {
   std::string lastKey;
   int lastScan = 0;
   int mouseColumn = 1, mouseRow = 1, mouseButtons = 0;
+  // The wheel's notches at the last ReadKey (negative up), read only while
+  // a screen that scrolls by the wheel asks for them (WheelWanted).
+  int mouseWheel = 0;
+  bool wheelWanted = false;
   InputEvent currentEvent{0, 0, 0, ' ', 0, ' ', {}};
   int menuLatch = 0;
   std::string shownTime;

@@ -24,6 +24,8 @@ constexpr int kPageUp = -pc::kScanPageUp, kPageDown = -pc::kScanPageDown, kHome 
 constexpr int kShiftTab = -pc::kScanShiftTab;
 constexpr int kFirstHotKey = '0', kLastHotKey = 'Z';
 constexpr int kLeftButton = 0, kRightButton = 1;
+// How far one notch of the wheel scrolls.
+constexpr int kWheelLines = 3;
 
 using pc::MouseHidden;
 
@@ -249,6 +251,7 @@ void HelpViewer::waitForTick(bool untilRelease) {
 
 void HelpViewer::readInput() {
   keyCode_ = 0;
+  wheel_ = 0;
   HelpViewerFlags& flags = ctx_.helpViewer;
   if (firstPass_) {
     firstPass_ = false;
@@ -257,9 +260,10 @@ void HelpViewer::readInput() {
       mouse_.show();
       flags.mouseReady = true;
     }
-    // Presses counted before help opened are not help's.
+    // Presses and notches counted before help opened are not help's.
     mouse_.pressInfo(kLeftButton);
     mouse_.pressInfo(kRightButton);
+    mouse_.wheelSteps();
   }
   // A button held on an arrow scrolls one line a tick.
   if (repeating_) {
@@ -295,7 +299,8 @@ void HelpViewer::readInput() {
       keyCode_ = kLeaveClick;
     }
   }
-  if (keyCode_ == 0) keyCode_ = viewer::KeyCode(ctx_.pc.keyboard.read());
+  if (keyCode_ == 0) wheel_ = mouse_.wheelSteps();
+  if (keyCode_ == 0 && wheel_ == 0) keyCode_ = viewer::KeyCode(ctx_.pc.keyboard.read());
 }
 
 void HelpViewer::mouseAt(int column, int row, bool newPress) {
@@ -345,6 +350,10 @@ void HelpViewer::mouseAt(int column, int row, bool newPress) {
 }
 
 void HelpViewer::carryOut() {
+  if (wheel_ != 0) {
+    wheelScroll();
+    return;
+  }
   switch (keyCode_) {
     case kTab:
     case kSpace:
@@ -390,6 +399,13 @@ void HelpViewer::up() {
   const int before = selectedLink_;
   selectedLink_ = viewer::NearestLink(doc_.links, selectedLink_, -1);
   if ((selectedLink_ == before || !inView(selectedLink_)) && firstLine_ > 1) --firstLine_;
+}
+
+void HelpViewer::wheelScroll() {
+  // The text moves, the selection stays where it is, as on a scroll bar.
+  if (topic().lineCount <= topic().height) return;
+  firstLine_ += kWheelLines * wheel_;
+  clampFirstLine();
 }
 
 void HelpViewer::pageDown() {

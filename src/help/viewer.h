@@ -1,6 +1,7 @@
 #pragma once
 // The help viewer: shows a topic of a help document in its own window over
-// the program's screen, scrolls it, follows its links and steps back through
+// the program's screen, scrolls it (also by the mouse wheel, three lines a
+// notch), follows its links and steps back through
 // the topics seen, until Esc or a right click. The program's screen (its top
 // 25 rows) and the text cursor are as before when it returns.
 //
@@ -124,6 +125,7 @@ class HelpViewer {
   void recordLeaving();
   void stepBack(const viewer::HistoryEntry& entry);
   void clampFirstLine();
+  void wheelScroll();
 
   static constexpr int kSavedCells = viewer::kRows * pc::kColumns;
 
@@ -143,6 +145,7 @@ class HelpViewer {
   bool scrollBar_ = false;
   int thumbRow_ = 0;
   int keyCode_ = 0;
+  int wheel_ = 0;  // the wheel's notches read on this pass
   int error_ = 0;
   bool shown_ = false;
   bool firstPass_ = true;

@@ -108,6 +108,7 @@ int RunMenu(pc::Pc& pc, const std::vector<MenuLabel>& labels, int width, const B
           }
         }
         break;
+      case BoxEvent::Wheel:
       case BoxEvent::None:
         break;
     }

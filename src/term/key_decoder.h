@@ -78,6 +78,9 @@ class KeyDecoder {
 
   // The terminal's answer to `CSI ? u`: its kitty keyboard flags.
   std::optional<int> kittyFlags() const { return interpreter_.kittyFlags(); }
+  // The terminal's answer to the request for its cursor style
+  // (`DCS $ q SP q ST`).
+  std::optional<int> cursorStyle() const { return interpreter_.cursorStyle(); }
   // The answer to the primary device-attributes query `CSI c` arrived.
   bool deviceAttributesSeen() const { return interpreter_.deviceAttributesSeen(); }
   // The device pushed the kitty flags 2 + 8 (event types, all keys as codes).

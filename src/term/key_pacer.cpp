@@ -9,6 +9,9 @@ constexpr int kAltFlag = 8;
 
 using Kind = PcInput::Kind;
 
+// The mouse's events, which never go through the keyboard's buffer.
+bool IsPointer(Kind kind) { return kind == Kind::Move || kind == Kind::Button || kind == Kind::Wheel; }
+
 }  // namespace
 
 void KeyPacer::push(const PcInput& input) {
@@ -28,9 +31,9 @@ void KeyPacer::push(const PcInput& input) {
 
 void KeyPacer::queue(PcInput e) {
   if (queue_.size() >= kMaxQueue) {
-    // Full: keystrokes and moves are lost; shift-state changes in a row
-    // become the last of them; buttons go on only to a hard limit.
-    if (e.kind == Kind::Keystroke || e.kind == Kind::Move) return;
+    // Full: keystrokes, moves and the wheel are lost; shift-state changes
+    // in a row become the last of them; buttons go on only to a hard limit.
+    if (e.kind == Kind::Keystroke || e.kind == Kind::Move || e.kind == Kind::Wheel) return;
     if (e.kind == Kind::Flags && queue_.back().kind == Kind::Flags) {
       queue_.back().a = queuedFlags_ = e.a;
       return;
@@ -43,14 +46,20 @@ void KeyPacer::queue(PcInput e) {
     queue_.back() = e;
     return;
   }
-  if (e.kind == Kind::Move || e.kind == Kind::Button) ++pointerQueued_;
+  // Notches in a row one way add up, as the driver's counter would.
+  if (e.kind == Kind::Wheel && !queue_.empty() && queue_.back().kind == Kind::Wheel &&
+      (queue_.back().a < 0) == (e.a < 0)) {
+    queue_.back().a += e.a;
+    return;
+  }
+  if (IsPointer(e.kind)) ++pointerQueued_;
   if (e.kind == Kind::Flags) ++flagsQueued_;
   queue_.push_back(e);
 }
 
 void KeyPacer::unqueue(std::size_t at) {
   const Kind kind = queue_[at].kind;
-  if (kind == Kind::Move || kind == Kind::Button) --pointerQueued_;
+  if (IsPointer(kind)) --pointerQueued_;
   if (kind == Kind::Flags) --flagsQueued_;
   if (at == 0) {
     queue_.pop_front();
@@ -62,12 +71,14 @@ void KeyPacer::unqueue(std::size_t at) {
 bool KeyPacer::waitsForBuffer(const PcInput& e, const pc::InputSink& sink) const {
   switch (e.kind) {
     case Kind::Keystroke:
-      // Pasted text goes into the buffer one keystroke at a time.
-      return !sink.keystrokeRoom() || (e.pasted && sink.keystrokesPending());
+      // Pasted text goes into the buffer one keystroke at a time; so does
+      // the key after a chord whose keys went up before it was taken.
+      return !sink.keystrokeRoom() || ((e.pasted || regrab_ != 0) && sink.keystrokesPending());
     case Kind::Flags:
       return (e.a & ~flags_) != 0 && sink.keystrokesPending();
     case Kind::Move:
     case Kind::Button:
+    case Kind::Wheel:
       return false;
   }
   return false;
@@ -100,6 +111,8 @@ std::optional<std::int64_t> KeyPacer::readyAt(const PcInput& e) const {
       if (e.kind == Kind::Button && buttonMs_) at = std::max(at.value_or(0), *buttonMs_ + kButtonGapMs);
       return at;
     }
+    case Kind::Wheel:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -124,6 +137,9 @@ bool KeyPacer::ready(const PcInput& e, std::int64_t nowMs, const pc::InputSink& 
       if (e.kind == Kind::Button && buttonMs_ && nowMs < *buttonMs_ + kButtonGapMs) return false;
       return !pointerUnseen_ || sink.mouseStatusReads() > pointerReads_ ||
              nowMs >= pointerMs_ + kButtonHoldMs;
+    case Kind::Wheel:
+      // The driver counts the notches until the program asks.
+      return true;
   }
   return true;
 }
@@ -131,7 +147,7 @@ bool KeyPacer::ready(const PcInput& e, std::int64_t nowMs, const pc::InputSink& 
 std::size_t KeyPacer::firstPointer() const {
   if (pointerQueued_ == 0) return queue_.size();
   for (std::size_t i = 0; i < queue_.size(); ++i)
-    if (queue_[i].kind == Kind::Move || queue_[i].kind == Kind::Button) return i;
+    if (IsPointer(queue_[i].kind)) return i;
   return queue_.size();
 }
 
@@ -150,6 +166,15 @@ std::optional<PcInput> KeyPacer::releaseAhead(std::size_t* at) const {
 void KeyPacer::deliver(std::int64_t nowMs, pc::InputSink& sink) {
   while (true) {
     if (last_ == Last::Keystroke && !keyTakenMs_ && !sink.keystrokesPending()) keyTakenMs_ = nowMs;
+    if (regrab_ != 0 && !sink.keystrokesPending()) {
+      // Taken now: the keys are down again for the program's next look at
+      // them, and go up once it has had it.
+      const int up = flags_;
+      handOver({.kind = Kind::Flags, .a = flags_ | regrab_}, nowMs, sink);
+      regrab_ = 0;
+      queue_.push_front({.kind = Kind::Flags, .a = up});
+      ++flagsQueued_;
+    }
     if (queue_.empty()) {
       bufferWait_ = false;
       return;
@@ -189,6 +214,8 @@ void KeyPacer::handOver(const PcInput& e, std::int64_t nowMs, pc::InputSink& sin
   ++delivered_;
   switch (e.kind) {
     case Kind::Flags:
+      // Let go while the keystroke still waits in the buffer.
+      if (last_ == Last::Keystroke && !keyTakenMs_) regrab_ = flags_ & ~e.a;
       sink.shiftFlags(e.a);
       flags_ = e.a;
       last_ = Last::Flags;
@@ -213,6 +240,9 @@ void KeyPacer::handOver(const PcInput& e, std::int64_t nowMs, pc::InputSink& sin
       pointerUnseen_ = e.kind == Kind::Button || sinkButtons_ != 0;
       pointerMs_ = nowMs;
       pointerReads_ = sink.mouseStatusReads();
+      break;
+    case Kind::Wheel:
+      sink.mouseWheel(e.a);
       break;
   }
 }

@@ -16,9 +16,9 @@ namespace quorbit::term {
 
 // One thing the keyboard or the mouse did, in the PC's terms.
 struct PcInput {
-  enum class Kind : std::uint8_t { Keystroke, Flags, Move, Button };
+  enum class Kind : std::uint8_t { Keystroke, Flags, Move, Button, Wheel };
   Kind kind = Kind::Keystroke;
-  int a = 0, b = 0;     // character/scan, flags/-, column/row, button/down
+  int a = 0, b = 0;     // character/scan, flags/-, column/row, button/down, notches/-
   // A keystroke: the shift flags it was typed with where the terminal sent
   // no key of their own (Alt from Esc + key, a modifier parameter).
   int held = 0;
@@ -33,7 +33,10 @@ class KeyPacer {
   // A shift key is released this long after its keystroke was taken...
   static constexpr std::int64_t kShiftReleaseMs = 40;
   // ...or this long after the keystroke was put in the buffer, taken or not
-  // (about as long as a quick Alt chord holds Alt on a real keyboard).
+  // (about as long as a quick Alt chord holds Alt on a real keyboard). A
+  // keystroke let go before it was taken (the program was busy, or waited
+  // for Alt to go up) is taken with its keys held again, as if the hand had
+  // waited: the key that follows waits until then.
   static constexpr std::int64_t kShiftHoldMaxMs = 300;
   // While a button is held, and for a button change, each pointer event
   // waits for the program to read the mouse after the one before it, or this
@@ -82,7 +85,7 @@ class KeyPacer {
   std::optional<std::int64_t> readyAt(const PcInput& e) const;
 
   std::deque<PcInput> queue_;
-  std::size_t pointerQueued_ = 0;  // moves and buttons in queue_
+  std::size_t pointerQueued_ = 0;  // moves, buttons and wheel turns in queue_
   std::size_t flagsQueued_ = 0;    // shift-state changes in queue_
   bool bufferWait_ = false;      // the first waiting waits for the program's reads
   enum class Last : std::uint8_t { None, Keystroke, Flags } last_ = Last::None;
@@ -92,6 +95,7 @@ class KeyPacer {
   std::uint64_t flagsReads_ = 0; // the sink's shift-flag reads at that time
   std::int64_t keyMs_ = 0;       // when the last keystroke went over
   std::optional<std::int64_t> keyTakenMs_;  // when it was seen taken
+  int regrab_ = 0;               // the shift keys let go before it was taken
 
   bool pointerUnseen_ = false;   // a paced pointer event went over, no mouse read since
   std::int64_t pointerMs_ = 0;   // when it went over

@@ -31,6 +31,16 @@ volatile sig_atomic_t gDrainMs = 150;  // how long the terminal may take to answ
 volatile sig_atomic_t gAlternate = 1;  // the alternate screen is switched to
 volatile sig_atomic_t gStopHandled = 0;  // a job-control stop comes to OnStop
 void (*volatile gLastWords)() = nullptr;  // the program's own, run first
+volatile sig_atomic_t gCursorStyled = 0;  // a cursor style was sent since the last reset
+// What gives the user's cursor style back, written only where the program
+// set a style of its own. Two buffers: a new text is written into the one
+// not in use, then it is switched to, so a handler never reads half of one.
+struct CursorReset {
+  char text[32];
+  volatile sig_atomic_t length;
+};
+CursorReset gCursorResets[2] = {{"\x1b[0 q", 5}, {"", 0}};
+volatile sig_atomic_t gCursorResetInUse = 0;
 struct termios gSaved;
 struct termios gRaw;
 int gResizePipe[2] = {-1, -1};
@@ -39,7 +49,13 @@ constexpr char kProtocolsOff[] =
     "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr char kKeyboardPop[] = "\x1b[<u";
 constexpr char kAttributesQuery[] = "\x1b[c";
-constexpr char kCursorBack[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h";
+constexpr char kCursorBack[] = "\x1b[0m\x1b[?25h\x1b[?7h";
+// Alt as Esc + key where the terminal would send it as an 8-bit meta
+// character (xterm, mlterm): the user's own setting saved first and put
+// back on the way out.
+constexpr char kMetaSendsEscape[] = "\x1b[?1036s\x1b[?1036h";
+constexpr char kMetaOn[] = "\x1b[?1036h";
+constexpr char kMetaBack[] = "\x1b[?1036r";
 constexpr char kAlternateOn[] = "\x1b[?1049h";
 constexpr char kAlternateOff[] = "\x1b[?1049l";
 // Where the cursor goes before the alternate screen is left: a terminal that
@@ -153,14 +169,26 @@ CursorReport DrainInput(int fd, long timeoutMs) {
   }
 }
 
-// Everything leave() does before the message, in a form a signal handler can
-// run.
-void RestoreProtocols(int fd, bool kitty, bool drain) {
+// The terminal's modes as the program found them, in a form a signal
+// handler can run.
+void ModesBack(int fd, bool kitty) {
   // CAN ends a sequence that a frame may have left half-written.
   WriteText(fd, "\x18");
   WriteText(fd, kProtocolsOff);
   if (kitty) WriteText(fd, kKeyboardPop);
+  WriteText(fd, kMetaBack);
   WriteText(fd, kCursorBack);
+  if (gCursorStyled) {
+    gCursorStyled = 0;
+    const CursorReset& reset = gCursorResets[gCursorResetInUse];
+    WriteAll(fd, reset.text, static_cast<std::size_t>(reset.length));
+  }
+}
+
+// Everything leave() does before the message, in a form a signal handler can
+// run.
+void RestoreProtocols(int fd, bool kitty, bool drain) {
+  ModesBack(fd, kitty);
   if (drain && gDrainMs > 0) DrainInput(fd, gDrainMs);
   if (gAlternate) WriteText(fd, kAlternateOff);
 }
@@ -211,11 +239,19 @@ void GiveUp() {
 // The program's modes back, whatever the shell put in their place while the
 // program was stopped, and the device woken to draw the whole screen again.
 void TakeUp() {
+  const bool givenUp = gStopped != 0;
   gStopped = 0;
   tcsetattr(gFd, TCSANOW, &gRaw);
   if (gAlternate) WriteText(gFd, kAlternateOn);
   WriteText(gFd, kRendererModes);
   WriteText(gFd, kEnter);
+  // The user's setting is saved again only where it was given back: saved
+  // over the program's own, it would be lost.
+  if (givenUp) {
+    WriteText(gFd, kMetaSendsEscape);
+  } else {
+    WriteText(gFd, kMetaOn);
+  }
   if (gKitty) WriteText(gFd, kKeyboardPush);
   gActive = 1;
 }
@@ -381,9 +417,20 @@ void Terminal::enter() {
   if (gAlternate) WriteText(fd_, kAlternateOn);
   WriteText(fd_, kRendererModes);
   WriteText(fd_, kEnter);
+  WriteText(fd_, kMetaSendsEscape);
 }
 
 void Terminal::setAlternateScreen(bool available) { gAlternate = available ? 1 : 0; }
+
+void Terminal::setCursorReset(std::string_view reset) {
+  CursorReset& next = gCursorResets[1 - gCursorResetInUse];
+  if (reset.empty() || reset.size() > sizeof next.text) return;
+  reset.copy(next.text, reset.size());
+  next.length = static_cast<sig_atomic_t>(reset.size());
+  gCursorResetInUse = 1 - gCursorResetInUse;
+}
+
+void Terminal::noteCursorStyled() { gCursorStyled = 1; }
 
 bool Terminal::alternateScreen() const { return gAlternate != 0; }
 
@@ -411,10 +458,7 @@ void Terminal::leave(std::string_view message, std::optional<std::string_view> i
     // Does the terminal really have the alternate screen it names? (tmux
     // with alternate-screen off, screen with altscreen off do not.) The
     // cursor tells: taken back to the shell's place, or left where it was.
-    WriteText(fd_, "\x18");
-    WriteText(fd_, kProtocolsOff);
-    if (kittyPushed_) WriteText(fd_, kKeyboardPop);
-    WriteText(fd_, kCursorBack);
+    ModesBack(fd_, kittyPushed_);
     WriteText(fd_, kProbeMove);
     WriteText(fd_, kAlternateOff);
     WriteText(fd_, kCursorQuery);

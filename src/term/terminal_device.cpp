@@ -34,13 +34,15 @@ bool IsPause(const std::string& line) {
   return pc::AsciiLower(pc::Trim(line, " \t")) == "pause";
 }
 
-constexpr int kFlags = 1, kMove = 2, kButton = 3;
+constexpr int kFlags = 1, kMove = 2, kButton = 3, kWheel = 4;
 
 // Ctrl+Z: in raw mode the terminal sends it as a key.
 constexpr std::uint8_t kCtrlZ = 0x1A;
 
 // How long a terminal that was asked to grow may take before the notice shows.
 constexpr std::int64_t kResizeWaitMs = 200;
+// A change of size this soon after the request is the terminal's answer.
+constexpr std::int64_t kAnswerMs = 1000;
 
 // The xterm window-manipulation request for a text area of the given size.
 std::string WindowSizeRequest(TerminalSize size) {
@@ -72,6 +74,10 @@ class TerminalDevice::Forward : public pc::InputSink {
     ++delivered;
     inner_.mouseButton(button, down);
   }
+  void mouseWheel(int steps) override {
+    ++delivered;
+    inner_.mouseWheel(steps);
+  }
   bool keystrokesPending() const override { return inner_.keystrokesPending(); }
   bool keystrokeRoom() const override { return inner_.keystrokeRoom(); }
   std::uint64_t shiftFlagReads() const override { return inner_.shiftFlagReads(); }
@@ -84,9 +90,10 @@ class TerminalDevice::Forward : public pc::InputSink {
 };
 
 // Input while the program's screen cannot be seen (the terminal is too
-// small for it): keys and clicks are dropped, as they would act on a screen
-// the user does not see. Shift keys, the pointer and the release of a
-// button held before go on, so nothing stays held down; Ctrl+Z still stops.
+// small for it): keys, clicks and the wheel are dropped, as they would act
+// on a screen the user does not see. Shift keys, the pointer and the release
+// of a button held before go on, so nothing stays held down; Ctrl+Z still
+// stops.
 class TerminalDevice::Unseen : public pc::InputSink {
  public:
   explicit Unseen(pc::InputSink& inner) : inner_(inner) {}
@@ -98,6 +105,7 @@ class TerminalDevice::Unseen : public pc::InputSink {
   void mouseButton(int button, bool down) override {
     if (!down) inner_.mouseButton(button, false);
   }
+  void mouseWheel(int) override {}
   bool keystrokesPending() const override { return false; }
   bool keystrokeRoom() const override { return true; }
   std::uint64_t shiftFlagReads() const override { return inner_.shiftFlagReads(); }
@@ -117,6 +125,7 @@ class TerminalDevice::Early : public pc::InputSink {
   void shiftFlags(int flags) override { events_.push_back({kFlags, flags, 0}); }
   void mouseMoved(int column, int row) override { events_.push_back({kMove, column, row}); }
   void mouseButton(int button, bool down) override { events_.push_back({kButton, button, down}); }
+  void mouseWheel(int steps) override { events_.push_back({kWheel, steps, 0}); }
   bool keystrokesPending() const override { return true; }
   bool keystrokeRoom() const override { return false; }
   std::uint64_t shiftFlagReads() const override { return 0; }
@@ -133,6 +142,7 @@ TerminalDevice::TerminalDevice(Terminal& terminal, TerminfoFacts facts)
       renderer_(ChooseColorMode(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))),
       color_(ColorTerminal(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))) {
   terminal_.setAlternateScreen(facts.alternateScreen);
+  terminal_.setCursorReset(facts.cursorReset);
 }
 
 void TerminalDevice::start() {
@@ -141,9 +151,12 @@ void TerminalDevice::start() {
   if (!color_) return;
   terminal_.enter();
   TerminalSize size = terminal_.size();
+  knownSize_ = size;
   renderer_.setTerminalSize(size.columns, size.rows);
   renderer_.invalidate();
-  terminal_.write("\x1b[?u\x1b[c");
+  // The kitty keyboard flags and the cursor style, then the attributes
+  // every terminal answers.
+  terminal_.write("\x1b[?u\x1bP$q q\x1b\\\x1b[c");
   Early early(early_);
   const std::int64_t end = monotonicMs() + 250;
   char buffer[1024];
@@ -159,6 +172,8 @@ void TerminalDevice::start() {
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMs(), early);
   }
   terminal_.setAnswersQueries(decoder_.deviceAttributesSeen());
+  // The style the user has is the one to give back, where the terminal says.
+  if (const auto style = decoder_.cursorStyle()) terminal_.setCursorReset("\x1b[" + std::to_string(*style) + " q");
   if (decoder_.kittyFlags()) {
     terminal_.pushKeyboardFlags();
     decoder_.setKittyActive(true);
@@ -257,8 +272,8 @@ void TerminalDevice::end(const pc::Video& video, bool lastWords) {
     // started): the normal screen is there already; the message goes below
     // what it shows.
     handedOver_ = false;
-    restoreWindowSize();
     terminal_.write(message);
+    restoreWindowSize();
     return;
   }
   // Where the terminal has no alternate screen the program's screen stays
@@ -276,24 +291,42 @@ void TerminalDevice::end(const pc::Video& video, bool lastWords) {
     // The last words on their own rows, the prompt below them.
     if (!message.empty()) inPlace += "\x1b[" + std::to_string(LastWordsRows(video).first + 1) + "H" + message;
   }
-  restoreWindowSize();
   // What DOS commands left on the normal screen goes with the program's
   // screen, as a DOS program's last clear takes it.
   const std::string onNormal = (dosScreenUsed_ ? "\x1b[0m\x1b[H\x1b[2J" : "") + message;
   terminal_.leave(onNormal, inPlace);
+  // Resized while the alternate screen still showed, a terminal may scroll
+  // the shell's lines when it takes its normal screen back.
+  restoreWindowSize();
 }
 
 void TerminalDevice::restoreWindowSize() {
-  // The window goes back to the size it had, unless the user has sized it
-  // since.
-  if (!resizedByUs_) return;
+  // The window goes back to the size it had before the program asked,
+  // unless the user has sized it since.
+  if (!resizedByUs_ || userSized_) return;
   resizedByUs_ = false;
   const TerminalSize now = terminal_.size();
   if (now.columns == grantedSize_.columns && now.rows == grantedSize_.rows)
     terminal_.write(WindowSizeRequest(beforeAsking_));
 }
 
+void TerminalDevice::sizeSeen(TerminalSize now) {
+  if (now.columns == knownSize_.columns && now.rows == knownSize_.rows) return;
+  knownSize_ = now;
+  // The first change soon after the request is its answer; any other is the
+  // user's.
+  if (answerPending_ && monotonicMs() < askedMs_ + kAnswerMs) {
+    resizedByUs_ = true;
+    grantedSize_ = now;
+  } else {
+    userSized_ = true;
+  }
+  answerPending_ = false;
+}
+
 void TerminalDevice::askToFit(int rows) {
+  // A size the user chose is theirs: the notice says what is needed.
+  if (userSized_) return;
   const TerminalSize size = terminal_.size();
   if (size.columns >= pc::kColumns && size.rows >= rows) return;
   const TerminalSize wanted{std::max(size.columns, pc::kColumns), std::max(size.rows, rows)};
@@ -301,6 +334,8 @@ void TerminalDevice::askToFit(int rows) {
   if (asked_.columns == 0) beforeAsking_ = size;
   asked_ = {std::max(asked_.columns, wanted.columns), std::max(asked_.rows, wanted.rows)};
   terminal_.write(WindowSizeRequest(asked_));
+  answerPending_ = true;
+  askedMs_ = monotonicMs();
   // A terminal that honours the request answers with SIGWINCH at once; one
   // that does not says nothing, and the notice follows after this wait.
   // Keys typed meanwhile stay in the terminal's queue.
@@ -311,11 +346,7 @@ void TerminalDevice::askToFit(int rows) {
     if (r < 0 && errno == EINTR) continue;
     break;
   }
-  const TerminalSize after = terminal_.size();
-  if (after.columns != size.columns || after.rows != size.rows) {
-    resizedByUs_ = true;
-    grantedSize_ = after;
-  }
+  checkResize();
 }
 
 void TerminalDevice::draw(bool withMouse) {
@@ -340,6 +371,8 @@ void TerminalDevice::draw(bool withMouse) {
   }
   out_.clear();
   renderer_.render(frame, out_);
+  // Noted before it is sent: a signal in between still resets the style.
+  if (renderer_.cursorStyled()) terminal_.noteCursorStyled();
   if (!out_.empty()) terminal_.write(out_);
 }
 
@@ -349,16 +382,14 @@ void TerminalDevice::present(const pc::Video& video, const pc::Mouse& mouse) {
   takeBack();
   checkResize();
   // The size as last taken: a screen that fits asks the terminal nothing.
-  if (terminal_.entered() && renderer_.tooSmallFor(video.lines())) {
-    askToFit(video.lines());
-    checkResize();
-  }
+  if (terminal_.entered() && renderer_.tooSmallFor(video.lines())) askToFit(video.lines());
   draw();
 }
 
 void TerminalDevice::checkResize() {
   if (!terminal_.takeResize()) return;
   TerminalSize size = terminal_.size();
+  sizeSeen(size);
   renderer_.setTerminalSize(size.columns, size.rows);
   // Whatever the terminal kept of the screen is not to be trusted.
   renderer_.invalidate();
@@ -394,6 +425,7 @@ void TerminalDevice::replayEarly(pc::InputSink& sink) {
     switch (e.kind) {
       case kFlags: sink.shiftFlags(e.a); break;
       case kMove: sink.mouseMoved(e.a, e.b); break;
+      case kWheel: sink.mouseWheel(e.a); break;
       default: sink.mouseButton(e.a, e.b != 0); break;
     }
   }
@@ -503,6 +535,7 @@ void TerminalDevice::takeBack() {
   if (kittyWanted_) terminal_.pushKeyboardFlags();
   terminal_.takeResize();
   const TerminalSize size = terminal_.size();
+  sizeSeen(size);  // sized while a command had it: the user's
   renderer_.setTerminalSize(size.columns, size.rows);
   // The alternate screen comes back empty: all of it is drawn again.
   renderer_.invalidate();

@@ -88,8 +88,12 @@ class TerminalDevice : public pc::Device {
   void handOver();
   void takeBack();
   // At the first screen the terminal is too small for, asks it once to grow
-  // to fit and gives it a moment to do so.
+  // to fit and gives it a moment to do so; never once the user has sized
+  // the window.
   void askToFit(int rows);
+  // The terminal's size as found now: the answer to the request, or the
+  // user's.
+  void sizeSeen(TerminalSize now);
   void restoreWindowSize();
   // Ctrl+Z: stops the job; true once it goes on again.
   bool suspend();
@@ -116,12 +120,19 @@ class TerminalDevice : public pc::Device {
   bool kittyWanted_ = false;  // the keyboard flags to push again on taking back
   std::uint64_t refusedSeen_ = 0;  // the decoder's refused characters beeped for
   bool lineOpen_ = false;  // the last command was ended by a key, its echo on the line
-  // The window-size request: the largest size asked for so far, the size
-  // the terminal had before, and the size it took on the request.
+  // The window-size request is the program's offer at the start: the
+  // largest size asked for so far, the size the terminal had before, the
+  // size it took on the request, and when that was asked.
   TerminalSize asked_{0, 0};
   TerminalSize beforeAsking_{0, 0};
   TerminalSize grantedSize_{0, 0};
+  std::int64_t askedMs_ = 0;
+  bool answerPending_ = false;
   bool resizedByUs_ = false;
+  // The size last seen, and whether the user has sized the window since the
+  // start: the program then leaves its size alone, at the end too.
+  TerminalSize knownSize_{0, 0};
+  bool userSized_ = false;
 };
 
 }  // namespace quorbit::term

@@ -72,13 +72,25 @@ void ReadKey(Context& ctx) {
   ctx.lastKey.clear();
   ctx.mouseButtons = 0;
   ctx.lastScan = 0;
+  ctx.mouseWheel = 0;
   ReadMouse(ctx);
+  if (ctx.wheelWanted && ctx.mousePresent) ctx.mouseWheel = ctx.pc.mouse.wheelSteps();
   std::string key = ctx.pc.keyboard.read();
   if (key.size() == 2) {
     ctx.lastScan = static_cast<unsigned char>(key[1]);
   } else {
     ctx.lastKey = key;
   }
+}
+
+WheelWanted::WheelWanted(Context& ctx) : ctx_(ctx), before_(ctx.wheelWanted) {
+  if (ctx.mousePresent) ctx.pc.mouse.wheelSteps();
+  ctx.wheelWanted = true;
+}
+
+WheelWanted::~WheelWanted() {
+  ctx_.wheelWanted = before_;
+  ctx_.mouseWheel = 0;
 }
 
 int ShiftState(Context& ctx, int mask) { return ctx.pc.keyboard.shiftFlags() & mask; }
@@ -255,7 +267,7 @@ void GetEvent(Context& ctx, int mode) {
     if (LeftAlone(ctx)) HitTestWindows(ctx);
 
     if (!ctx.lastKey.empty() || ctx.mouseButtons != 0 || mode == -1 || ctx.lastScan != 0 ||
-        event.hotKeyField == '?' || !CommandText(ctx).empty()) {
+        event.hotKeyField == '?' || !CommandText(ctx).empty() || ctx.mouseWheel != 0) {
       break;
     }
   }

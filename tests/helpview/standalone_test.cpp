@@ -423,6 +423,24 @@ TEST_F(StandAloneTest, BookmarksAreReplacedByNameOrWhenAllSixAreInUseAndRemoved)
   EXPECT_EQ(t.bookmarks[5].topic, 0);
 }
 
+TEST_F(StandAloneTest, TheWheelScrollsTheTopicAndMovesTheListsBarOneEntryANotch) {
+  DocumentTrailer t = trailer();
+  std::vector<Bookmark> marks;
+  for (int i = 1; i <= 5; ++i) marks.push_back({"Mark " + std::to_string(i), i, 1, 1});
+  std::vector<std::uint8_t> bytes = original;
+  bytes.resize(bytes.size() - kTrailerSize);
+  AppendDocumentTrailer(bytes, WithBookmarks(t, marks));
+  dir.write("READER.EXE", bytes);
+
+  // LONG: lines 1 to 10 of 30 in view.
+  script().wheel(1).then([&] { EXPECT_EQ(RowText(video(), 4, 6, 12), " Line 4"); });
+  menu('u');
+  // Three down and one back: the third mark, HELP INDEX's.
+  script().wheel(3).wheel(-1).key(kEnter).then([&] { EXPECT_TRUE(shows("The Help Index")) << screen(); });
+  exitKey();
+  run("long");
+}
+
 TEST_F(StandAloneTest, SavingInAReadOnlyDirectorySaysWhyAndKeepsTheOldFile) {
   menu('s');
   script()

@@ -1,8 +1,9 @@
 // The soak: the whole program, run after run, under random keys, Alt
-// chords, clicks, drags, buttons held across bursts of keys and the passing
-// of time, until a number of events has been played; each run's input comes
-// as a terminal sends it (xterm's sequences or the kitty keyboard protocol,
-// through the terminal device's decoder), or straight into the machine.
+// chords, clicks, drags, the wheel, buttons held across bursts of keys and
+// the passing of time, until a number of events has been played; each
+// run's input comes as a terminal sends it (xterm's sequences or the kitty
+// keyboard protocol, through the terminal device's decoder), or straight
+// into the machine.
 // Along the way, after every command the program runs and after every quit
 // question answered No:
 //   - the screen is cell for cell what it was before the command (unless
@@ -375,11 +376,18 @@ class Soak {
       step("scan");
       d.shift(0);
       step("shift 0");
-    } else if (kind < 70) {
+    } else if (kind < 66) {
       int column, row;
       cell(column, row);
       d.mouseMove(column, row);
       step("move " + std::to_string(column) + "," + std::to_string(row));
+    } else if (kind < 70) {
+      int column, row;
+      cell(column, row);
+      const int notches = pick(2) == 0 ? between(1, 4) : -between(1, 4);
+      d.mouseMove(column, row).wheel(notches);
+      step("move " + std::to_string(column) + "," + std::to_string(row));
+      step("wheel " + std::to_string(notches));
     } else if (kind < 84) {
       int column, row;
       cell(column, row);

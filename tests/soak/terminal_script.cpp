@@ -1,6 +1,7 @@
 #include "soak/terminal_script.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "pc/scan_codes.h"
 #include "term/cp437.h"
@@ -136,6 +137,11 @@ class TerminalScript::Typist : public pc::InputSink {
       t_.buttons_ &= ~(1 << button);
     }
     report(kSgrButton[button], down);
+  }
+
+  void mouseWheel(int steps) override {
+    // A report of button 4 (up) or 5 (down) a notch, where the pointer is.
+    for (int n = std::abs(steps); n > 0; --n) report(steps < 0 ? 64 : 65, true);
   }
 
   bool keystrokesPending() const override {

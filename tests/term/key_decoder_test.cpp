@@ -29,6 +29,7 @@ class FakeSink : public pc::InputSink {
   void mouseButton(int button, bool down) override {
     log += "B" + std::to_string(button) + (down ? "v " : "^ ");
   }
+  void mouseWheel(int steps) override { log += "W" + std::to_string(steps) + " "; }
   bool keystrokesPending() const override { return !buffer.empty(); }
   bool keystrokeRoom() const override { return buffer.size() < capacity; }
   std::uint64_t shiftFlagReads() const override { return reads; }
@@ -141,6 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"alt+umlaut", "\x1b\xc3\xbc", "F8 K0:26 F0"},
         Case{"alt+[ alone", "\x1b[", "F8 K0:26 F0"},
         Case{"esc esc", "\x1b\x1b", "K27:1 K27:1"},
+        Case{"esc three times", "\x1b\x1b\x1b", "K27:1 K27:1 K27:1"},
+        // rxvt: Alt with a cursor or function key is Esc before its sequence.
+        Case{"alt+up rxvt", "\x1b\x1b[A", "F8 K0:152 F0"},
+        Case{"alt+F4 rxvt", "\x1b\x1b[14~", "F8 K0:107 F0"},
+        Case{"alt+shift+up rxvt", "\x1b\x1b[a", "F10 K0:152 F0"},
+        Case{"esc before alt and a key", "\x1b\x1bx", "K27:1 F8 K0:45 F0"},
+        Case{"esc before a reply or a click", "\x1b\x1b[?62c\x1b\x1b[<0;2;2M", "K27:1 K27:1 M1,1 B0v"},
+        Case{"esc before a paste", "\x1b\x1b[200~a\x1b\x1b[201~", "K27:1 K97:30"},
         // Replies, strings and junk give nothing and block nothing.
         Case{"kitty flags reply", "\x1b[?15ua", "K97:30"},
         Case{"device attributes", "\x1b[?62;22cb", "K98:48"},
@@ -342,6 +351,31 @@ TEST(KeyDecoderAlt, ReleasedEvenIfTheKeystrokeIsNeverRead) {
   EXPECT_EQ(sink.log, "F8 K0:45 F0 ");
 }
 
+// The program waits for Alt to go up (after a command) with the keystroke
+// of the next chord already in its buffer: Alt goes up, and is down again
+// when the program takes the keystroke at last, as if the hand had waited.
+// The key typed after the chord waits for that.
+TEST(KeyDecoderAlt, AKeystrokeTakenAfterAltWentUpIsTakenWithAltDownAgain) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1bsx", 0, sink);
+  std::int64_t now = 0;
+  for (; now < 1000; ++now) {
+    decoder.service(now, sink);
+    if (sink.readFlags() == 0 && !sink.buffer.empty()) break;  // up, the keystroke unread
+  }
+  EXPECT_EQ(sink.log, "F8 K0:31 F0 ");
+  EXPECT_GE(now, KeyDecoder::kShiftHoldMaxMs);
+  decoder.service(now + 100, sink);
+  EXPECT_EQ(sink.buffer.size(), 1u) << "x waits behind the chord";
+  ASSERT_TRUE(sink.readKey());
+  decoder.service(now + 101, sink);
+  EXPECT_EQ(sink.readFlags(), 8) << "the program's next look at Alt after the keystroke";
+  decoder.service(now + 102, sink);
+  EXPECT_EQ(sink.flags, 0);
+  EXPECT_EQ(term::Run(decoder, sink, now), "F8 K0:31 F0 F8 F0 K120:45");
+}
+
 TEST(KeyDecoderAlt, TwoQuickChordsAreEachSeenWithAltAndAReleaseBetween) {
   KeyDecoder decoder;
   FakeSink sink;
@@ -476,6 +510,11 @@ TEST(KeyDecoderReplies, AreRecordedAndNeverKeys) {
   decoder.feed("\x1b[?31u\x1b[?62;4;22c", 1, sink);
   EXPECT_EQ(*decoder.kittyFlags(), 31);
   EXPECT_TRUE(decoder.deviceAttributesSeen());
+  // The cursor style: only a whole, valid answer counts.
+  decoder.feed("\x1bP0$r\x1b\\\x1bP1$r q\x1b\\\x1bP1$r2 m\x1b\\\x1bP1$rx q\x1b\\", 2, sink);
+  EXPECT_FALSE(decoder.cursorStyle());
+  decoder.feed("\x1bP1$r2 q\x1b\\", 3, sink);
+  EXPECT_EQ(decoder.cursorStyle(), 2);
   EXPECT_EQ(sink.log, "");
   EXPECT_TRUE(decoder.idle());
 }
@@ -488,7 +527,10 @@ TEST(KeyDecoderMouse, PressDragReleaseAndMotion) {
       {"release where pressed", "\x1b[<0;10;5M\x1b[<0;10;5m", "M9,4 B0v B0^"},
       {"motion without buttons", "\x1b[<35;1;1M\x1b[<35;80;25M", "M79,24"},
       {"right and middle", "\x1b[<2;3;3M\x1b[<2;3;3m\x1b[<1;3;3M", "M2,2 B1v B1^ B2v"},
-      {"wheel is ignored", "\x1b[<64;5;5M\x1b[<65;5;5M", ""},
+      // Notches read in one go add up; a turn back in between stays apart.
+      {"wheel", "\x1b[<64;5;5M\x1b[<64;5;5M\x1b[<65;6;5M", "M4,4 W-2 M5,4 W1"},
+      {"wheel in the old encoding", "\x1b[Ma!!\x1b[M`!!", "M0,0 W1 W-1"},
+      {"tilt and side buttons are not the driver's", "\x1b[<66;5;5M\x1b[<67;5;5M\x1b[<128;5;5M", ""},
       {"with modifiers", "\x1b[<16;2;2M", "M1,1 B0v"},
       {"old encoding", "\x1b[M !!\x1b[M#!!", "M0,0 B0v B0^"},
       {"malformed", "\x1b[<0;5M\x1b[<;;M\x1b[<0;1;1 M\x1b[<0;1;1x", ""},
