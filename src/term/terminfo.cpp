@@ -57,6 +57,13 @@ TerminfoFacts ReadTerminfo(int fd) {
   if (!entry.found()) return facts;
   facts.colors = tigetnum(const_cast<char*>("colors"));
   facts.alternateScreen = StringCapability("smcup") != nullptr;
+  const auto has = [](const char* name) { return StringCapability(name) != nullptr; };
+  facts.scrollRegion = has("csr") && has("indn") && has("rin");
+  facts.backColorErase = tigetflag(const_cast<char*>("bce")) > 0;
+  facts.eraseLine = has("el");
+  facts.eraseCharacters = has("ech");
+  facts.repeatCharacter = has("rep");
+  facts.margins = has("smglr");
   KeyTable& table = facts.keys;
   struct Cap {
     const char* name;

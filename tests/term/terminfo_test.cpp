@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -41,19 +42,32 @@ TEST(ColorTerminal, FromTheEntryOrForAnUnknownTerminalItsName) {
 TEST(TerminfoFacts, ReadsEachTerminalsOwnEntry) {
   const char* old = std::getenv("TERM");
   const std::string saved = old ? old : "";
+  // What the renderer may use: a scroll region with its scrolls, back
+  // colour erase, erasing the line and characters, repeating a character,
+  // margins, as the entry names them.
+  using Abilities = std::array<bool, 6>;
   const struct {
     const char* term;
     int colors;
     bool alternateScreen;
+    Abilities abilities;
   } cases[] = {
-      {"xterm-256color", 256, true}, {"linux", 8, false}, {"vt100", -1, false},
-      {"no-such-terminal", kNoTerminfoEntry, true}, {"xterm-256color", 256, true},
+      {"xterm-256color", 256, true, {true, true, true, true, true, true}},
+      {"tmux-256color", 256, true, {true, false, true, false, false, false}},
+      {"linux", 8, false, {false, true, true, true, false, false}},  // no scrolls of a region
+      {"vt100", -1, false, {false, false, true, false, false, false}},
+      {"no-such-terminal", kNoTerminfoEntry, true, {}},
+      {"xterm-256color", 256, true, {true, true, true, true, true, true}},
   };
   for (const auto& c : cases) {
     ::setenv("TERM", c.term, 1);
     const TerminfoFacts facts = ReadTerminfo(STDOUT_FILENO);
     EXPECT_EQ(facts.colors, c.colors) << c.term;
     EXPECT_EQ(facts.alternateScreen, c.alternateScreen) << c.term;
+    EXPECT_EQ((Abilities{facts.scrollRegion, facts.backColorErase, facts.eraseLine, facts.eraseCharacters,
+                         facts.repeatCharacter, facts.margins}),
+              c.abilities)
+        << c.term;
   }
   ::setenv("TERM", "linux", 1);
   EXPECT_NE(KeyTable::FromTerminfo().find("\x1b\t"), nullptr) << "Linux's Shift+Tab";
