@@ -36,6 +36,10 @@ constexpr char kProtocolsOff[] =
 constexpr char kKeyboardPop[] = "\x1b[<u";
 constexpr char kAttributesQuery[] = "\x1b[c";
 constexpr char kCursorBack[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h";
+// The renderer's scroll region and left and right margins, whatever a frame
+// cut short left of them, back to the whole screen. It homes the cursor:
+// written before anything that places it.
+constexpr char kScrollAreaReset[] = "\x1b[r\x1b[?69l";
 constexpr char kAlternateOn[] = "\x1b[?1049h";
 constexpr char kAlternateOff[] = "\x1b[?1049l";
 // Where the cursor goes before the alternate screen is left: a terminal that
@@ -148,6 +152,7 @@ CursorReport DrainInput(int fd, long timeoutMs) {
 void RestoreProtocols(int fd, bool kitty, bool drain) {
   // CAN ends a sequence that a frame may have left half-written.
   WriteText(fd, "\x18");
+  WriteText(fd, kScrollAreaReset);
   WriteText(fd, kProtocolsOff);
   if (kitty) WriteText(fd, kKeyboardPop);
   WriteText(fd, kCursorBack);
@@ -363,6 +368,7 @@ void Terminal::leave(std::string_view message, std::optional<std::string_view> i
     // with alternate-screen off, screen with altscreen off do not.) The
     // cursor tells: taken back to the shell's place, or left where it was.
     WriteText(fd_, "\x18");
+    WriteText(fd_, kScrollAreaReset);
     WriteText(fd_, kProtocolsOff);
     if (kittyPushed_) WriteText(fd_, kKeyboardPop);
     WriteText(fd_, kCursorBack);

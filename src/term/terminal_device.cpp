@@ -131,17 +131,39 @@ TerminalDevice::TerminalDevice(Terminal& terminal) : TerminalDevice(terminal, Re
 TerminalDevice::TerminalDevice(Terminal& terminal, TerminfoFacts facts)
     : terminal_(terminal),
       decoder_(std::move(facts.keys)),
-      renderer_(ChooseColorMode(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))),
-      color_(ColorTerminal(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))) {
+      renderer_(ChooseColorMode(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM")),
+                {.scrollRegion = facts.scrollRegion,
+                 .backColorErase = facts.backColorErase,
+                 .eraseLine = facts.eraseLine,
+                 .eraseCharacters = facts.eraseCharacters,
+                 .repeatCharacter = facts.repeatCharacter}),
+      color_(ColorTerminal(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))),
+      marginsNamed_(facts.scrollRegion && facts.margins) {
   terminal_.setAlternateScreen(facts.alternateScreen);
 }
+
+namespace {
+
+// Left and right margins: the mode's state (DECRQM); any answer but "not
+// known" or "always reset" says the terminal has them.
+constexpr int kMarginsMode = 69;
+constexpr char kMarginsQuestion[] = "\x1b[?69$p";
+// REP, tried out: a blank at the top-left and one more by repeating it; the
+// cursor report (DECXCPR) says whether it moved on to column 3.
+constexpr char kRepeatTrial[] = "\x1b[H \x1b[b\x1b[?6n";
+
+}  // namespace
 
 void TerminalDevice::start() {
   terminal_.enter();
   TerminalSize size = terminal_.size();
   renderer_.setTerminalSize(size.columns, size.rows);
   renderer_.invalidate();
-  terminal_.write("\x1b[?u\x1b[c");
+  TerminalAbilities abilities = renderer_.abilities();
+  std::string questions;
+  if (marginsNamed_) questions += kMarginsQuestion;
+  if (abilities.repeatCharacter) questions += kRepeatTrial;
+  terminal_.write(questions + "\x1b[?u\x1b[c");
   Early early(early_);
   const std::int64_t end = monotonicMs() + 250;
   char buffer[1024];
@@ -157,6 +179,10 @@ void TerminalDevice::start() {
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMs(), early);
   }
   terminal_.setAnswersQueries(decoder_.deviceAttributesSeen());
+  const std::optional<int> margins = decoder_.modeState(kMarginsMode);
+  abilities.margins = marginsNamed_ && margins && *margins >= 1 && *margins <= 3;
+  abilities.repeatCharacter = abilities.repeatCharacter && decoder_.cursorReport() == std::make_pair(1, 3);
+  renderer_.setAbilities(abilities);
   if (decoder_.kittyFlags()) {
     terminal_.pushKeyboardFlags();
     decoder_.setKittyActive(true);
@@ -331,6 +357,10 @@ void TerminalDevice::draw(bool withMouse) {
     frame.mouseScreenMask = static_cast<std::uint16_t>(mouse_->screenMask());
     frame.mouseCursorMask = static_cast<std::uint16_t>(mouse_->cursorMask());
   }
+  // The scrolls since the last frame.
+  scrolls_ = video_->scrollsSince(scrollsDrawn_);
+  scrollsDrawn_ = video_->scrollCount();
+  frame.scrolls = scrolls_;
   out_.clear();
   renderer_.render(frame, out_);
   if (!out_.empty()) terminal_.write(out_);

@@ -1,11 +1,21 @@
 #pragma once
 // A small terminal for the renderer's tests: it understands the sequences
 // the renderer may send (cursor moves, SGR colours, erase, cursor style and
-// visibility, UTF-8 text) and fails the test on anything else. It wraps like
-// xterm with autowrap on, so a renderer that trusts the cursor after the
-// last column goes wrong here.
+// visibility, UTF-8 text, a scroll region with left and right margins and
+// its scrolls, erasing characters and repeating the last one) and fails the
+// test on anything else. It wraps like xterm with autowrap on, so a
+// renderer that trusts the cursor after the last column goes wrong here;
+// while a scroll region or margins are set it takes nothing but their
+// scrolls, colours and absolute moves, so a renderer that draws inside them
+// fails too. Erasing and scrolling fill in the current colours only where it
+// is told it has back colour erase; otherwise in its own (no PC colour).
+//
+// Played as the whole program's terminal it also takes the modes the
+// device sets (autowrap off among them) and answers its questions as xterm
+// does, through answers().
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,17 +31,31 @@ struct MiniCell {
   bool operator==(const MiniCell&) const = default;
 };
 
+struct MiniAbilities {
+  bool backColorErase = true;
+  bool margins = true;  // has DECLRMM and says so when asked
+};
+
 class MiniTerminal {
  public:
-  MiniTerminal(int columns, int rows, ColorMode mode)
-      : columns_(columns), rows_(rows), mode_(mode),
-        cells_(static_cast<std::size_t>(columns * rows)) {}
+  MiniTerminal(int columns, int rows, ColorMode mode, MiniAbilities abilities = {}, bool wholeProgram = false)
+      : columns_(columns), rows_(rows), mode_(mode), abilities_(abilities), wholeProgram_(wholeProgram),
+        cells_(static_cast<std::size_t>(columns * rows)), bottom_(rows - 1), right_(columns - 1) {}
 
   const MiniCell& at(int row, int column) const { return cells_[row * columns_ + column]; }
   int row() const { return row_; }
   int column() const { return column_; }
   bool cursorVisible() const { return cursorVisible_; }
   int cursorStyle() const { return cursorStyle_; }
+  // No scroll region and no margins: the whole screen scrolls.
+  bool wholeScreenScrolls() const { return !areaSet(); }
+  bool marginsMode() const { return marginsMode_; }
+  // What the terminal said back since the last call.
+  std::string answers() {
+    std::string a;
+    a.swap(answers_);
+    return a;
+  }
   std::string textOfRow(int row) const {
     std::string s;
     for (int c = 0; c < columns_; ++c) {
@@ -45,17 +69,25 @@ class MiniTerminal {
     std::size_t i = 0;
     while (i < bytes.size()) {
       unsigned char b = static_cast<unsigned char>(bytes[i]);
+      if (b != 0x1b && b < 0x20) lastPrinted_ = 0;
       if (b == 0x1b) {
         i = escape(bytes, i);
       } else if (b == '\r') {
+        inside("CR");
         column_ = 0, pendingWrap_ = false, ++i;
       } else if (b == '\n') {
+        inside("LF");
         if (row_ + 1 < rows_) ++row_;
         ++i;
       } else if (b == '\b') {
+        inside("BS");
         if (pendingWrap_) pendingWrap_ = false;
         else if (column_ > 0) --column_;
         ++i;
+      } else if (b == 0x18 && wholeProgram_) {
+        ++i;  // CAN: nothing half-written to end
+      } else if (b == 0x07 && wholeProgram_) {
+        ++i;  // the bell
       } else if (b < 0x20) {
         ADD_FAILURE() << "unexpected control " << int(b);
         ++i;
@@ -71,15 +103,55 @@ class MiniTerminal {
   }
 
  private:
+  bool areaSet() const { return top_ != 0 || bottom_ != rows_ - 1 || left_ != 0 || right_ != columns_ - 1; }
+  // What only makes sense outside a scroll region and margins.
+  void inside(const char* what) {
+    if (areaSet()) ADD_FAILURE() << what << " inside a scroll region or margins";
+  }
+  MiniCell blank() const {
+    return abilities_.backColorErase ? MiniCell{U' ', fg_, bg_} : MiniCell{U' ', -1, -1};
+  }
+
   void put(char32_t cp) {
+    inside("text");
     if (pendingWrap_) {
       pendingWrap_ = false;
       column_ = 0;
       if (row_ + 1 < rows_) ++row_;
     }
     cells_[row_ * columns_ + column_] = MiniCell{cp, fg_, bg_};
-    if (column_ + 1 == columns_) pendingWrap_ = true;
+    lastPrinted_ = cp;
+    if (column_ + 1 == columns_) pendingWrap_ = autowrap_;
     else ++column_;
+  }
+
+  // Rows top..bottom, columns left_..right_, moved n rows up (down when
+  // negative), the rows that come free blank.
+  void scroll(int n) {
+    const int height = bottom_ - top_ + 1;
+    auto row = [&](int r) { return cells_.begin() + r * columns_; };
+    for (int step = 0; step < std::min(std::abs(n), height); ++step) {
+      if (n > 0) {
+        for (int r = top_; r < bottom_; ++r) std::copy(row(r + 1) + left_, row(r + 1) + right_ + 1, row(r) + left_);
+        std::fill(row(bottom_) + left_, row(bottom_) + right_ + 1, blank());
+      } else {
+        for (int r = bottom_; r > top_; --r) std::copy(row(r - 1) + left_, row(r - 1) + right_ + 1, row(r) + left_);
+        std::fill(row(top_) + left_, row(top_) + right_ + 1, blank());
+      }
+    }
+  }
+
+  void privateMode(int mode, bool on) {
+    if (mode == 25) {
+      cursorVisible_ = on;
+    } else if (mode == 69 && abilities_.margins) {
+      marginsMode_ = on;
+      left_ = 0, right_ = columns_ - 1;
+    } else if (mode == 7 && wholeProgram_) {
+      autowrap_ = on;
+    } else if (!wholeProgram_) {
+      ADD_FAILURE() << "unexpected mode " << mode;
+    }
   }
 
   std::size_t escape(std::string_view s, std::size_t i) {
@@ -96,9 +168,10 @@ class MiniTerminal {
     }
     char final = s[j];
     std::vector<int> n;
-    bool priv = !params.empty() && params[0] == '?';
-    bool space = !params.empty() && params.back() == ' ';
-    std::string digits = params.substr(priv ? 1 : 0, params.size() - (priv ? 1 : 0) - (space ? 1 : 0));
+    bool priv = !params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '<');
+    char intermediate = !params.empty() && (params.back() == ' ' || params.back() == '$') ? params.back() : 0;
+    std::string digits =
+        params.substr(priv ? 1 : 0, params.size() - (priv ? 1 : 0) - (intermediate ? 1 : 0));
     {
       int v = -1;
       for (char ch : digits) {
@@ -109,23 +182,65 @@ class MiniTerminal {
     }
     auto arg = [&](std::size_t k, int dflt) { return k < n.size() && n[k] >= 0 ? n[k] : dflt; };
     pendingWrap_ = pendingWrap_ && final == 'm';
-    if (priv && (final == 'h' || final == 'l') && arg(0, 0) == 25) {
-      cursorVisible_ = final == 'h';
-    } else if (space && final == 'q') {
+    const bool question = priv && params[0] == '?';
+    // REP repeats what was printed just before it; any other sequence
+    // leaves nothing to repeat.
+    const char32_t repeat = lastPrinted_;
+    lastPrinted_ = 0;
+    if (question && intermediate == 0 && (final == 'h' || final == 'l')) {
+      privateMode(arg(0, 0), final == 'h');
+    } else if (intermediate == ' ' && final == 'q') {
       cursorStyle_ = arg(0, 0);
+    } else if (question && intermediate == '$' && final == 'p' && wholeProgram_) {
+      // DECRQM: 2, reset but known; 0, not known.
+      answers_ += "\x1b[?" + std::to_string(arg(0, 0)) + ";" +
+                  (arg(0, 0) == 69 && abilities_.margins ? "2" : "0") + "$y";
+    } else if (question && final == 'n' && arg(0, 0) == 6 && wholeProgram_) {
+      answers_ += "\x1b[?" + std::to_string(row_ + 1) + ";" + std::to_string(column_ + 1) + ";1R";
+    } else if (!priv && final == 'n' && arg(0, 0) == 6 && wholeProgram_) {
+      answers_ += "\x1b[" + std::to_string(row_ + 1) + ";" + std::to_string(column_ + 1) + "R";
+    } else if (!priv && final == 'c' && wholeProgram_) {
+      answers_ += "\x1b[?62;22c";
+    } else if (priv && (final == 'u' || final == 't') && wholeProgram_) {
+      // The kitty keyboard protocol: this terminal has none.
+    } else if (!priv && final == 't' && wholeProgram_) {
+      // Window sizes: this one keeps its own.
     } else if (final == 'H') {
       row_ = std::min(arg(0, 1), rows_) - 1;
       column_ = std::min(arg(1, 1), columns_) - 1;
-    } else if (final == 'A') {
-      row_ = std::max(0, row_ - arg(0, 1));
-    } else if (final == 'B') {
-      row_ = std::min(rows_ - 1, row_ + arg(0, 1));
-    } else if (final == 'C') {
-      column_ = std::min(columns_ - 1, column_ + arg(0, 1));
-    } else if (final == 'D') {
-      column_ = std::max(0, column_ - arg(0, 1));
+    } else if (final == 'A' || final == 'B' || final == 'C' || final == 'D') {
+      inside("a relative move");
+      if (final == 'A') row_ = std::max(0, row_ - arg(0, 1));
+      if (final == 'B') row_ = std::min(rows_ - 1, row_ + arg(0, 1));
+      if (final == 'C') column_ = std::min(columns_ - 1, column_ + arg(0, 1));
+      if (final == 'D') column_ = std::max(0, column_ - arg(0, 1));
     } else if (final == 'J' && arg(0, 0) == 2) {
-      for (auto& c : cells_) c = MiniCell{U' ', fg_, bg_};
+      inside("erasing the screen");
+      for (auto& c : cells_) c = blank();
+    } else if (final == 'J' && arg(0, 0) == 0 && wholeProgram_) {
+      for (int k = row_ * columns_ + column_; k < columns_ * rows_; ++k) cells_[k] = blank();
+    } else if (final == 'K' && arg(0, 0) == 0) {
+      inside("erasing a line");
+      std::fill(cells_.begin() + row_ * columns_ + column_, cells_.begin() + (row_ + 1) * columns_, blank());
+    } else if (final == 'X') {
+      inside("erasing characters");
+      const int end = std::min(columns_, column_ + arg(0, 1));
+      std::fill(cells_.begin() + row_ * columns_ + column_, cells_.begin() + row_ * columns_ + end, blank());
+    } else if (final == 'b' && !priv) {
+      if (repeat == 0) ADD_FAILURE() << "REP with nothing printed just before it";
+      for (int k = 0; k < arg(0, 1) && repeat != 0; ++k) put(repeat);
+    } else if (final == 'r' && !priv) {
+      const int top = arg(0, 1) - 1, bottom = arg(1, rows_) - 1;
+      if (top < 0 || bottom >= rows_ || top >= bottom) ADD_FAILURE() << "scroll region " << top << ".." << bottom;
+      top_ = std::clamp(top, 0, rows_ - 1), bottom_ = std::clamp(bottom, top_, rows_ - 1);
+      row_ = column_ = 0;
+    } else if (final == 's' && !priv && marginsMode_) {
+      const int left = arg(0, 1) - 1, right = arg(1, columns_) - 1;
+      if (left < 0 || right >= columns_ || left >= right) ADD_FAILURE() << "margins " << left << ".." << right;
+      left_ = std::clamp(left, 0, columns_ - 1), right_ = std::clamp(right, left_, columns_ - 1);
+      row_ = column_ = 0;
+    } else if ((final == 'S' || final == 'T') && !priv) {
+      scroll(final == 'S' ? arg(0, 1) : -arg(0, 1));
     } else if (final == 'm') {
       sgr(n);
     } else {
@@ -171,12 +286,20 @@ class MiniTerminal {
 
   int columns_, rows_;
   ColorMode mode_;
+  MiniAbilities abilities_;
+  bool wholeProgram_;
   std::vector<MiniCell> cells_;
   int row_ = 0, column_ = 0;
   bool pendingWrap_ = false;
+  bool autowrap_ = true;
   int fg_ = -1, bg_ = -1;
   bool cursorVisible_ = true;
   int cursorStyle_ = 0;
+  // The scroll region and margins, 0-based and inclusive.
+  int top_ = 0, bottom_, left_ = 0, right_;
+  bool marginsMode_ = false;
+  char32_t lastPrinted_ = 0;  // the character printed just before, for REP
+  std::string answers_;
 };
 
 }  // namespace quorbit::term::test
