@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -38,6 +39,19 @@ inline void WriteConfig(const std::string& dir, int lines) {
     record += '\0';
   }
   std::ofstream(dir + "/QUORBIT.CFG", std::ios::binary) << record;
+}
+
+// A fresh directory with the help document in it as QUORBIT.HYP; empty,
+// with the reason on standard error, when it cannot be made.
+inline std::string DirectoryWithDocument(const std::string& document, const char* bench) {
+  char pattern[] = "/tmp/quorbit-bench-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  std::error_code copied;
+  if (made) std::filesystem::copy_file(document, std::string(made) + "/QUORBIT.HYP", copied);
+  if (made && !copied) return made;
+  std::fprintf(stderr, "%s: cannot copy %s: %s\n", bench, document.c_str(),
+               made ? copied.message().c_str() : "no directory");
+  return {};
 }
 
 // Control bytes shown as \e and \xHH.

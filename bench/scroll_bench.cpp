@@ -126,14 +126,8 @@ Figures Measure(const Terminal& t, const std::string& binary, const std::string&
 int main(int argc, char** argv) {
   const std::string binary = argc > 1 ? argv[1] : QUORBIT_BINARY;
   const std::string document = argc > 2 ? argv[2] : QUORBIT_HELP_DOCUMENT;
-  char pattern[] = "/tmp/quorbit-bench-XXXXXX";
-  const std::string dir = mkdtemp(pattern);
-  std::error_code copied;
-  std::filesystem::copy_file(document, dir + "/QUORBIT.HYP", copied);
-  if (copied) {
-    std::fprintf(stderr, "bench_scroll: cannot copy %s: %s\n", document.c_str(), copied.message().c_str());
-    return 1;
-  }
+  const std::string dir = bench::DirectoryWithDocument(document, "bench_scroll");
+  if (dir.empty()) return 1;
 
   const Terminal terminals[] = {
       {"xterm ansi16", "xterm", "", true},
