@@ -211,7 +211,6 @@ void KeyInterpreter::csi(const CsiParams& p) {
   if (p.prefix() == '?') {
     if (final == 'u') kittyFlags_ = p.value(0, 0);
     if (final == 'c') deviceAttributes_ = true;
-    if (final == 'R' && p.fields() >= 2) cursorReport_ = std::make_pair(p.value(0, 0), p.value(1, 0));
     return;
   }
   if (p.prefix() == '<') {
@@ -220,7 +219,10 @@ void KeyInterpreter::csi(const CsiParams& p) {
   }
   if (p.prefix() != 0) return;
 
-  if (final == 'u') {
+  if (final == 'R' && p.fields() == 2 && cursorReportAwaited_) {
+    cursorReportAwaited_ = false;
+    cursorReport_ = std::make_pair(p.value(0, 0), p.value(1, 0));
+  } else if (final == 'u') {
     kittyKey(p);
   } else if (final == 'M' && p.fields() == 3) {
     // urxvt's mouse report: the old encoding in decimal parameters.

@@ -39,7 +39,10 @@ class KeyInterpreter {
   // The terminal's answer to a mode request (`CSI ? mode $ p`): 0 not
   // known, 1 set, 2 reset, 3 always set, 4 always reset.
   std::optional<int> modeState(int mode) const;
-  // The cursor as the answer to `CSI ? 6 n` gives it (1-based row, column).
+  // The cursor as the answer to `CSI 6 n` gives it (1-based row, column).
+  // Its form is that of a key's (Alt+F3 is CSI 1 ; 3 R): it is taken for
+  // the answer only while one is awaited, and then only once.
+  void awaitCursorReport(bool awaited) { cursorReportAwaited_ = awaited; }
   std::optional<std::pair<int, int>> cursorReport() const { return cursorReport_; }
   std::span<const PcInput> setKittyActive(bool on);
   bool kittyActive() const { return kittyActive_; }
@@ -96,6 +99,7 @@ class KeyInterpreter {
   bool deviceAttributes_ = false;
   std::vector<std::pair<int, int>> modeStates_;  // mode, state
   std::optional<std::pair<int, int>> cursorReport_;
+  bool cursorReportAwaited_ = false;
   bool kittyActive_ = false;
   int kittyHeld_ = 0;            // the modifier keys held, one bit per key
 
