@@ -78,10 +78,10 @@ struct Program {
   double lastByteMs = 0;
   // Before start: the TERM and COLORTERM the program is told (empty: those
   // of BENCH_TERM and BENCH_COLORTERM), and whether the terminal played
-  // answers as xterm does that it has left and right margins and repeats
-  // a character.
+  // answers as xterm does that it has left and right margins, and repeats
+  // any character.
   std::string term, colorterm;
-  bool margins = false;
+  bool margins = false, repeats = false;
 
   // Starts binary in dir on a terminal of columns x rows.
   bool start(const std::string& binary, const std::string& dir, int columns, int rows) {
@@ -107,8 +107,8 @@ struct Program {
   }
 
   // Reads what the program writes for up to `ms`, answering the terminal
-  // queries as a terminal without the kitty protocol does (and, with
-  // margins, the question for the left and right margin mode). Stops early once
+  // queries as a terminal without the kitty protocol does (and those on
+  // margins and repeats as the terminal played). Stops early once
   // output has come and then `quietMs` pass without more (when quietMs > 0).
   // Returns the time of the first byte read, or -1.
   double read(double ms, double quietMs = 0) {
@@ -139,10 +139,10 @@ struct Program {
         if (asked(i, "\x1b[c")) write("\x1b[?62;22c");
         if (margins && asked(i, "\x1b[?69$p")) write("\x1b[?69;2$y");
         // The cursor where a blank at the top-left and its repetition leave it.
-        constexpr std::string_view trial = "\x1b[H \x1b[b";
-        if (margins && i >= trial.size() && output.compare(i - trial.size(), trial.size(), trial) == 0 &&
-            asked(i, "\x1b[?6n"))
-          write("\x1b[?1;3;1R");
+        constexpr std::string_view trial = "\x1b[H\u00a0\x1b[b";
+        if (repeats && i >= trial.size() && output.compare(i - trial.size(), trial.size(), trial) == 0 &&
+            asked(i, "\x1b[6n"))
+          write("\x1b[1;3R");
       }
     }
   }

@@ -1,7 +1,8 @@
 // The bytes the real binary writes to its terminal, measured from outside in
 // a pseudo-terminal of 80 columns, for two terminals in each colour mode:
 // one that has left and right margins and answers for them (xterm) and one
-// that has scroll regions only (tmux). For each: the first complete desktop
+// that has scroll regions only (tmux, which also repeats ASCII characters
+// only, so the program does not repeat there). For each: the first complete desktop
 // (the banner over it) at 25 and at 50 lines; in help beside the calculator
 // (its 38-line topic, F1 in the calculator), one line of scrolling down and
 // back up (medians over the 18 lines), a page down, and the whole screen
@@ -27,7 +28,7 @@ struct Terminal {
   const char* name;
   const char* term;
   const char* colorterm;
-  bool margins;
+  bool margins, repeats;
 };
 
 struct Figures {
@@ -51,6 +52,7 @@ bool Start(Program& p, const Terminal& t, const std::string& binary, const std::
   p.term = t.term;
   p.colorterm = t.colorterm;
   p.margins = t.margins;
+  p.repeats = t.repeats;
   bench::WriteConfig(dir, lines);
   if (!p.start(binary, dir, 80, lines) || !p.readUntil("Version 1.0", 5000)) return false;
   p.read(1000, 200);
@@ -130,12 +132,12 @@ int main(int argc, char** argv) {
   if (dir.empty()) return 1;
 
   const Terminal terminals[] = {
-      {"xterm ansi16", "xterm", "", true},
-      {"xterm 256", "xterm-256color", "", true},
-      {"xterm truecolor", "xterm-256color", "truecolor", true},
-      {"tmux ansi16", "tmux", "", false},
-      {"tmux 256", "tmux-256color", "", false},
-      {"tmux truecolor", "tmux-256color", "truecolor", false},
+      {"xterm ansi16", "xterm", "", true, true},
+      {"xterm 256", "xterm-256color", "", true, true},
+      {"xterm truecolor", "xterm-256color", "truecolor", true, true},
+      {"tmux ansi16", "tmux", "", false, false},
+      {"tmux 256", "tmux-256color", "", false, false},
+      {"tmux truecolor", "tmux-256color", "truecolor", false, false},
   };
   std::printf("bytes written          desktop 25  desktop 50  help Down  help Up  help PgDn  repaint"
               "  wide Down  wide Up\n");

@@ -135,9 +135,9 @@ TerminalDevice::TerminalDevice(Terminal& terminal, TerminfoFacts facts)
                 {.scrollRegion = facts.scrollRegion,
                  .backColorErase = facts.backColorErase,
                  .eraseLine = facts.eraseLine,
-                 .eraseCharacters = facts.eraseCharacters,
-                 .repeatCharacter = facts.repeatCharacter}),
+                 .eraseCharacters = facts.eraseCharacters}),
       color_(ColorTerminal(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))),
+      repeatNamed_(facts.repeatCharacter),
       marginsNamed_(facts.scrollRegion && facts.margins) {
   terminal_.setAlternateScreen(facts.alternateScreen);
 }
@@ -148,9 +148,11 @@ namespace {
 // known" or "always reset" says the terminal has them.
 constexpr int kMarginsMode = 69;
 constexpr char kMarginsQuestion[] = "\x1b[?69$p";
-// REP, tried out: a blank at the top-left and one more by repeating it; the
-// cursor report (DECXCPR) says whether it moved on to column 3.
-constexpr char kRepeatTrial[] = "\x1b[H \x1b[b\x1b[?6n";
+// REP, tried out where the entry names it: a blank at the top-left and one
+// more by repeating it; the cursor report says whether it moved on to
+// column 3. The blank is a no-break space: what is repeated is mostly box
+// drawing and shades, and some terminals (tmux) repeat ASCII only.
+constexpr char kRepeatTrial[] = "\x1b[H\u00a0\x1b[b\x1b[6n";
 
 }  // namespace
 
@@ -162,7 +164,10 @@ void TerminalDevice::start() {
   TerminalAbilities abilities = renderer_.abilities();
   std::string questions;
   if (marginsNamed_) questions += kMarginsQuestion;
-  if (abilities.repeatCharacter) questions += kRepeatTrial;
+  if (repeatNamed_) {
+    questions += kRepeatTrial;
+    decoder_.awaitCursorReport(true);
+  }
   terminal_.write(questions + "\x1b[?u\x1b[c");
   Early early(early_);
   const std::int64_t end = monotonicMs() + 250;
@@ -181,7 +186,8 @@ void TerminalDevice::start() {
   terminal_.setAnswersQueries(decoder_.deviceAttributesSeen());
   const std::optional<int> margins = decoder_.modeState(kMarginsMode);
   abilities.margins = marginsNamed_ && margins && *margins >= 1 && *margins <= 3;
-  abilities.repeatCharacter = abilities.repeatCharacter && decoder_.cursorReport() == std::make_pair(1, 3);
+  decoder_.awaitCursorReport(false);
+  abilities.repeatCharacter = decoder_.cursorReport() == std::make_pair(1, 3);
   renderer_.setAbilities(abilities);
   if (decoder_.kittyFlags()) {
     terminal_.pushKeyboardFlags();

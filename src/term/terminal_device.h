@@ -101,6 +101,7 @@ class TerminalDevice : public pc::Device {
   KeyDecoder decoder_;
   Renderer renderer_;
   bool color_ = false;
+  bool repeatNamed_ = false;   // the entry names REP: it is tried out
   bool marginsNamed_ = false;  // the entry names margins: the terminal is asked
   // The BIOS scrolls already drawn, and those since, for the renderer.
   std::uint64_t scrollsDrawn_ = 0;

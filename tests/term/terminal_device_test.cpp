@@ -341,16 +341,16 @@ TEST(TerminalDevice, MarginsAndRepeatsAreUsedWhereTheTerminalsAnswersSaySo) {
     std::string answers;
     bool margins, repeats;
   } cases[] = {
-      {"xterm", "\x1b[?69;2$y\x1b[?1;3;1R", true, true},
-      {"margins always on", "\x1b[?69;3$y\x1b[?1;3R", true, true},
-      {"neither", "\x1b[?69;0$y\x1b[?1;2;1R", false, false},
+      {"xterm", "\x1b[?69;2$y\x1b[1;3R", true, true},
+      {"margins always on, no repeats", "\x1b[?69;3$y\x1b[1;2R", true, false},
+      {"neither", "\x1b[?69;0$y\x1b[1;2R", false, false},
       {"no answers", "", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PlayedTerminal t(ScrollANarrowBlockInXterm);
     ASSERT_TRUE(t.started());
-    const std::string asked = "\x1b[?69$p\x1b[H \x1b[b\x1b[?6n\x1b[?u\x1b[c";
+    const std::string asked = "\x1b[?69$p\x1b[H\u00a0\x1b[b\x1b[6n\x1b[?u\x1b[c";
     const std::size_t questions = t.readUntil(asked);
     ASSERT_NE(questions, std::string::npos) << t.output();
     t.answer(c.answers + "\x1b[?62;22c");
