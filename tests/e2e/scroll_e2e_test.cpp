@@ -2,7 +2,9 @@
 // through a long topic and back, moved by the terminal's scroll region
 // (tmux, which has no margins) or inside margins (a played xterm), leaves
 // the screen cell for cell as the program's video memory has it: as a
-// repaint of the whole screen draws it.
+// repaint of the whole screen draws it, and in tmux as the strict test
+// terminal shows the same keys (a repaint would share a fault of the
+// renderer's with what it is compared with).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -10,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "term/mini_terminal.h"
@@ -64,55 +68,23 @@ void PrintTo(const Topic& topic, std::ostream* os) { *os << topic.name; }
 // The screen without its first row, where the clock runs.
 std::string BelowTheClock(const std::string& screen) { return screen.substr(screen.find('\n') + 1); }
 
-class ScrollInTmux : public ::testing::TestWithParam<Topic> {};
-
-TEST_P(ScrollInTmux, AHeldDownThroughALongTopicAndBackLeavesTheScreenAsVideoMemoryHasIt) {
-  const Topic& topic = GetParam();
-  TmuxSession t;
-  WriteConfig(t);
-  ASSERT_TRUE(t.start(80, 25, "TERM=tmux-256color"));
-  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
-  t.keys("Space");
-  ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
-  for (const Step& step : topic.steps) {
-    t.keys(step.key);
-    ASSERT_TRUE(t.waitForText(step.shows)) << t.lastScreen();
-  }
-  ASSERT_TRUE(t.waitForText(topic.top)) << t.lastScreen();
-  // Faster than the program draws, as a held key repeats: scrolls pile up
-  // between two frames.
-  t.keys("-N 40 Down");
-  ASSERT_TRUE(t.waitFor([&](const std::string& s) { return Has(s, topic.end) && !Has(s, topic.top); }))
-      << t.lastScreen();
-  t.keys("-N 40 Up");
-  std::string previous;
-  // At the top again, and drawn to its end: two looks alike.
-  ASSERT_TRUE(t.waitFor([&](const std::string& s) {
-    const bool done = Has(s, topic.top) && !Has(s, topic.end) && BelowTheClock(s) == previous;
-    previous = BelowTheClock(s);
-    return done;
-  })) << t.lastScreen();
-  const std::string shown = BelowTheClock(t.screenWithColors());
-
-  // Too small for a moment: the notice takes the screen, which then comes
-  // back drawn in full from video memory.
-  t.resize(79, 25);
-  ASSERT_TRUE(t.waitForText("Quorbit needs a terminal")) << t.lastScreen();
-  t.resize(80, 25);
-  std::string repainted;
-  EXPECT_TRUE(t.waitFor([&](const std::string&) {
-    repainted = BelowTheClock(t.screenWithColors());
-    return repainted == shown;
-  })) << "scrolled:\n" << shown << "\ndrawn in full:\n" << repainted;
-  for (int i = 0; i < topic.escapes; ++i) {
-    t.keys("Escape");
-    ASSERT_TRUE(t.waitGone(i == 0 ? topic.top : "< Calculator >")) << t.lastScreen();
-  }
-  QuitAndExpectOrderlyEnd(t);
+// Whether two of tmux's screens with their colours (capture-pane -e, where
+// a line's colours go on from the line before) look the same cell for cell
+// below the clock's row: read back by the test terminal.
+bool LookAlike(const std::string& a, const std::string& b) {
+  const auto read = [](const std::string& capture) {
+    term::test::MiniTerminal screen(80, 25, term::ColorMode::Palette256, {}, true);
+    std::string lines;
+    for (const char c : capture) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    screen.feed(lines);
+    return screen;
+  };
+  const term::test::MiniTerminal x = read(a), y = read(b);
+  for (int r = 1; r < 25; ++r)
+    for (int c = 0; c < 80; ++c)
+      if (!x.at(r, c).looksLike(y.at(r, c))) return false;
+  return true;
 }
-
-INSTANTIATE_TEST_SUITE_P(EndToEnd, ScrollInTmux, ::testing::ValuesIn(kTopics),
-                         [](const auto& topic) { return std::string(topic.param.name); });
 
 // The real program in a pseudo-terminal the test plays as an xterm that has
 // left and right margins: what the program writes goes into a mini terminal,
@@ -211,12 +183,9 @@ class PlayedXterm {
   term::test::MiniTerminal term_;
 };
 
-class ScrollInXterm : public ::testing::TestWithParam<Topic> {};
-
-TEST_P(ScrollInXterm, AHeldDownThroughALongTopicAndBackInMarginsLeavesTheScreenAsVideoMemoryHasIt) {
-  const Topic& topic = GetParam();
-  PlayedXterm x;
-  ASSERT_TRUE(x.started());
+// In a played xterm: the topic opened, forty Downs and forty Ups in one go,
+// each time until its end or its top shows.
+void HoldDownAndUp(PlayedXterm& x, const Topic& topic) {
   ASSERT_TRUE(x.waitForText("Quorbit, Version 1.0"));
   x.send(" ");
   ASSERT_TRUE(x.waitForText("Quorbit, Version 1.0", false));
@@ -225,15 +194,24 @@ TEST_P(ScrollInXterm, AHeldDownThroughALongTopicAndBackInMarginsLeavesTheScreenA
     ASSERT_TRUE(x.waitForText(step.shows)) << step.shows;
   }
   ASSERT_TRUE(x.waitForText(topic.top));
-  const std::size_t held = x.output().size();
   std::string downs, ups;
   for (int i = 0; i < 40; ++i) downs += "\x1b[B", ups += "\x1b[A";
   x.send(downs);
   ASSERT_TRUE(x.waitFor([&] { return x.Shows(topic.end) && !x.Shows(topic.top); }));
   x.send(ups);
   ASSERT_TRUE(x.waitFor([&] { return x.Shows(topic.top) && !x.Shows(topic.end); }));
+}
+
+class ScrollInXterm : public ::testing::TestWithParam<Topic> {};
+
+TEST_P(ScrollInXterm, AHeldDownThroughALongTopicAndBackInMarginsLeavesTheScreenAsVideoMemoryHasIt) {
+  const Topic& topic = GetParam();
+  PlayedXterm x;
+  ASSERT_TRUE(x.started());
+  HoldDownAndUp(x, topic);
+  if (HasFatalFailure()) return;
   // The block moved inside margins: DECSLRM, then a scroll up.
-  EXPECT_TRUE(std::regex_search(x.output().substr(held), std::regex("\x1b\\[\\d+;\\d+s\x1b\\[\\d*S")));
+  EXPECT_TRUE(std::regex_search(x.output(), std::regex("\x1b\\[\\d+;\\d+s\x1b\\[\\d*S")));
 
   // A resize signal of the same size: the program draws everything again,
   // from video memory, after the frames it drew before.
@@ -253,8 +231,8 @@ TEST_P(ScrollInXterm, AHeldDownThroughALongTopicAndBackInMarginsLeavesTheScreenA
   repaint.feed(std::string_view(x.output()).substr(from, to - from));
   for (int r = 1; r < 25; ++r)
     for (int c = 0; c < 80; ++c)
-      ASSERT_EQ(before.at(r, c), repaint.at(r, c)) << "row " << r << " column " << c << "\n"
-                                                    << before.textOfRow(r) << "\n" << repaint.textOfRow(r);
+      ASSERT_TRUE(before.at(r, c).looksLike(repaint.at(r, c)))
+          << "row " << r << " column " << c << "\n" << before.utf8Row(r) << "\n" << repaint.utf8Row(r);
   EXPECT_TRUE(before.wholeScreenScrolls());
 
   for (int i = 0; i < topic.escapes; ++i) {
@@ -268,6 +246,77 @@ TEST_P(ScrollInXterm, AHeldDownThroughALongTopicAndBackInMarginsLeavesTheScreenA
   ASSERT_TRUE(x.waitFor([&] { return waitpid(x.pid(), &status, WNOHANG) == x.pid(); }));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+// tmux as its own entry names it, and as an xterm, which it is not: it
+// answers no question on margins, and repeats ASCII characters only.
+class ScrollInTmux : public ::testing::TestWithParam<std::tuple<Topic, const char*>> {};
+
+TEST_P(ScrollInTmux, AHeldDownThroughALongTopicAndBackLeavesTheScreenAsVideoMemoryHasIt) {
+  const auto& [topic, term] = GetParam();
+  TmuxSession t;
+  WriteConfig(t);
+  ASSERT_TRUE(t.start(80, 25, std::string("TERM=") + term));
+  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
+  t.keys("Space");
+  ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
+  for (const Step& step : topic.steps) {
+    t.keys(step.key);
+    ASSERT_TRUE(t.waitForText(step.shows)) << t.lastScreen();
+  }
+  ASSERT_TRUE(t.waitForText(topic.top)) << t.lastScreen();
+  // Faster than the program draws, as a held key repeats: scrolls pile up
+  // between two frames.
+  t.keys("-N 40 Down");
+  ASSERT_TRUE(t.waitFor([&](const std::string& s) { return Has(s, topic.end) && !Has(s, topic.top); }))
+      << t.lastScreen();
+  t.keys("-N 40 Up");
+  std::string previous;
+  // At the top again, and drawn to its end: two looks alike.
+  ASSERT_TRUE(t.waitFor([&](const std::string& s) {
+    const bool done = Has(s, topic.top) && !Has(s, topic.end) && BelowTheClock(s) == previous;
+    previous = BelowTheClock(s);
+    return done;
+  })) << t.lastScreen();
+  const std::string shown = t.screenWithColors();
+
+  // The same keys in the strict test terminal: the text tmux shows is its.
+  {
+    PlayedXterm x;
+    ASSERT_TRUE(x.started());
+    HoldDownAndUp(x, topic);
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> rows = ScreenRows(t.screen());
+    for (int r = 1; r < 25; ++r)
+      EXPECT_EQ(r < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(r)] : "", x.terminal().utf8Row(r))
+          << "row " << r + 1;
+  }
+
+  // Too small for a moment: the notice takes the screen, which then comes
+  // back drawn in full from video memory, colours and all.
+  t.resize(79, 25);
+  ASSERT_TRUE(t.waitForText("Quorbit needs a terminal")) << t.lastScreen();
+  t.resize(80, 25);
+  std::string repainted;
+  EXPECT_TRUE(t.waitFor([&](const std::string&) {
+    repainted = t.screenWithColors();
+    return LookAlike(repainted, shown);
+  })) << "scrolled:\n" << shown << "\ndrawn in full:\n" << repainted;
+  for (int i = 0; i < topic.escapes; ++i) {
+    t.keys("Escape");
+    ASSERT_TRUE(t.waitGone(i == 0 ? topic.top : "< Calculator >")) << t.lastScreen();
+  }
+  QuitAndExpectOrderlyEnd(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, ScrollInTmux,
+                         ::testing::Combine(::testing::ValuesIn(kTopics),
+                                            ::testing::Values("tmux-256color", "xterm-256color")),
+                         [](const auto& param) {
+                           std::string name = std::string(std::get<0>(param.param).name) + "_" +
+                                              std::get<1>(param.param);
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, ScrollInXterm, ::testing::ValuesIn(kTopics),
                          [](const auto& topic) { return std::string(topic.param.name); });

@@ -17,10 +17,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "term/cp437.h"
 #include "term/renderer.h"
 
 namespace quorbit::term::test {
@@ -29,7 +31,14 @@ struct MiniCell {
   char32_t ch = U' ';
   int fg = -1, bg = -1;  // PC colours; -1 the terminal's default
   bool operator==(const MiniCell&) const = default;
+  // Whether the two look the same: a blank shows no foreground (terminals
+  // differ in the one they give the cells they erase).
+  bool looksLike(const MiniCell& o) const { return ch == o.ch && bg == o.bg && (ch == U' ' || fg == o.fg); }
 };
+
+inline void PrintTo(const MiniCell& cell, std::ostream* os) {
+  *os << "U+" << std::hex << static_cast<std::uint32_t>(cell.ch) << std::dec << " in " << cell.fg << " on " << cell.bg;
+}
 
 struct MiniAbilities {
   bool backColorErase = true;
@@ -55,6 +64,13 @@ class MiniTerminal {
     std::string a;
     a.swap(answers_);
     return a;
+  }
+  // The row as UTF-8, without its trailing blanks.
+  std::string utf8Row(int row) const {
+    std::string s;
+    for (int c = 0; c < columns_; ++c) AppendUtf8(s, at(row, c).ch);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
   }
   std::string textOfRow(int row) const {
     std::string s;
@@ -195,8 +211,6 @@ class MiniTerminal {
       // DECRQM: 2, reset but known; 0, not known.
       answers_ += "\x1b[?" + std::to_string(arg(0, 0)) + ";" +
                   (arg(0, 0) == 69 && abilities_.margins ? "2" : "0") + "$y";
-    } else if (question && final == 'n' && arg(0, 0) == 6 && wholeProgram_) {
-      answers_ += "\x1b[?" + std::to_string(row_ + 1) + ";" + std::to_string(column_ + 1) + ";1R";
     } else if (!priv && final == 'n' && arg(0, 0) == 6 && wholeProgram_) {
       answers_ += "\x1b[" + std::to_string(row_ + 1) + ";" + std::to_string(column_ + 1) + "R";
     } else if (!priv && final == 'c' && wholeProgram_) {
@@ -269,6 +283,8 @@ class MiniTerminal {
         EXPECT_GE(pc, 0) << "not the entry of a VGA colour";
         (v == 38 ? fg_ : bg_) = pc;
         k += 2;
+      } else if ((v == 39 || v == 49) && wholeProgram_) {
+        (v == 39 ? fg_ : bg_) = -1;  // as a terminal writes its own screen out
       } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97) || (v >= 40 && v <= 47) ||
                  (v >= 100 && v <= 107)) {
         EXPECT_EQ(mode_, ColorMode::Ansi16);

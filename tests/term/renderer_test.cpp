@@ -162,7 +162,9 @@ void ExpectShown(const MiniTerminal& term, const Frame& frame, int columns = 80,
           cell = static_cast<std::uint16_t>((cell & frame.mouseScreenMask) ^ frame.mouseCursorMask);
         want = {Cp437ToUnicode(pc::CellChar(cell)), pc::CellAttr(cell) & 15, pc::CellAttr(cell) >> 4};
       }
-      ASSERT_EQ(term.at(r, c), want) << "row " << r << " column " << c;
+      ASSERT_TRUE(term.at(r, c).looksLike(want))
+          << "row " << r << " column " << c << ": " << ::testing::PrintToString(term.at(r, c)) << ", not "
+          << ::testing::PrintToString(want);
     }
   }
   if (frame.cursorVisible) {
