@@ -57,6 +57,7 @@ TerminfoFacts ReadTerminfo(int fd) {
   if (!entry.found()) return facts;
   facts.colors = tigetnum(const_cast<char*>("colors"));
   facts.alternateScreen = StringCapability("smcup") != nullptr;
+  if (const char* reset = StringCapability("Se")) facts.cursorReset = reset;
   const auto has = [](const char* name) { return StringCapability(name) != nullptr; };
   facts.scrollRegion = has("csr") && has("indn") && has("rin");
   facts.backColorErase = tigetflag(const_cast<char*>("bce")) > 0;

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/received_csi.h"
 #include "term/cp437.h"
 #include "term/renderer.h"
 
@@ -102,8 +103,8 @@ class MiniTerminal {
         ++i;
       } else if (b == 0x18 && wholeProgram_) {
         ++i;  // CAN: nothing half-written to end
-      } else if (b == 0x07 && wholeProgram_) {
-        ++i;  // the bell
+      } else if ((b == 0x07 || b == 0x0e || b == 0x0f) && wholeProgram_) {
+        ++i;  // the bell; G1 or G0 in use (only ASCII is drawn)
       } else if (b < 0x20) {
         ADD_FAILURE() << "unexpected control " << int(b);
         ++i;
@@ -171,6 +172,13 @@ class MiniTerminal {
   }
 
   std::size_t escape(std::string_view s, std::size_t i) {
+    if (wholeProgram_ && i + 2 < s.size() && s[i + 1] == '(') return i + 3;  // a G0 character set
+    if (wholeProgram_ && i + 1 < s.size() && s[i + 1] == 'P') {
+      // A device control string (a question on a setting) up to its ST:
+      // this terminal has no answer.
+      const std::size_t st = s.find("\x1b\\", i + 2);
+      return st == std::string_view::npos ? s.size() : st + 2;
+    }
     if (i + 1 >= s.size() || s[i + 1] != '[') {
       ADD_FAILURE() << "bare escape";
       return i + 1;
@@ -182,32 +190,23 @@ class MiniTerminal {
       ADD_FAILURE() << "unfinished sequence";
       return j;
     }
-    char final = s[j];
-    std::vector<int> n;
-    bool priv = !params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '<');
-    char intermediate = !params.empty() && (params.back() == ' ' || params.back() == '$') ? params.back() : 0;
-    std::string digits =
-        params.substr(priv ? 1 : 0, params.size() - (priv ? 1 : 0) - (intermediate ? 1 : 0));
-    {
-      int v = -1;
-      for (char ch : digits) {
-        if (ch == ';') { n.push_back(v); v = -1; }
-        else v = (v < 0 ? 0 : v * 10) + (ch - '0');
-      }
-      n.push_back(v);
-    }
-    auto arg = [&](std::size_t k, int dflt) { return k < n.size() && n[k] >= 0 ? n[k] : dflt; };
+    const quorbit::test::ReceivedCsi csi(params, s[j]);
+    const char final = csi.final;
+    const auto arg = [&](std::size_t k, int dflt) { return csi.arg(k, dflt); };
+    const bool priv = csi.prefix != 0;
+    const bool question = csi.prefix == '?';
+    const bool dollar = !params.empty() && params.back() == '$';
     pendingWrap_ = pendingWrap_ && final == 'm';
-    const bool question = priv && params[0] == '?';
     // REP repeats what was printed just before it; any other sequence
     // leaves nothing to repeat.
     const char32_t repeat = lastPrinted_;
     lastPrinted_ = 0;
-    if (question && intermediate == 0 && (final == 'h' || final == 'l')) {
+    if (!priv && std::string_view("ABCD").find(final) != std::string_view::npos) inside("a relative move");
+    if (question && !dollar && (final == 'h' || final == 'l')) {
       privateMode(arg(0, 0), final == 'h');
-    } else if (intermediate == ' ' && final == 'q') {
+    } else if (csi.space && final == 'q') {
       cursorStyle_ = arg(0, 0);
-    } else if (question && intermediate == '$' && final == 'p' && wholeProgram_) {
+    } else if (question && dollar && final == 'p' && wholeProgram_) {
       // DECRQM: 2, reset but known; 0, not known.
       answers_ += "\x1b[?" + std::to_string(arg(0, 0)) + ";" +
                   (arg(0, 0) == 69 && abilities_.margins ? "2" : "0") + "$y";
@@ -219,15 +218,10 @@ class MiniTerminal {
       // The kitty keyboard protocol: this terminal has none.
     } else if (!priv && final == 't' && wholeProgram_) {
       // Window sizes: this one keeps its own.
-    } else if (final == 'H') {
-      row_ = std::min(arg(0, 1), rows_) - 1;
-      column_ = std::min(arg(1, 1), columns_) - 1;
-    } else if (final == 'A' || final == 'B' || final == 'C' || final == 'D') {
-      inside("a relative move");
-      if (final == 'A') row_ = std::max(0, row_ - arg(0, 1));
-      if (final == 'B') row_ = std::min(rows_ - 1, row_ + arg(0, 1));
-      if (final == 'C') column_ = std::min(columns_ - 1, column_ + arg(0, 1));
-      if (final == 'D') column_ = std::max(0, column_ - arg(0, 1));
+    } else if (((question && (final == 's' || final == 'r')) || (!priv && final == 'l')) && wholeProgram_) {
+      // Private modes saved and put back, insert mode off: nothing drawn.
+    } else if (csi.moveCursor(row_, column_, rows_, columns_)) {
+      // moved
     } else if (final == 'J' && arg(0, 0) == 2) {
       inside("erasing the screen");
       for (auto& c : cells_) c = blank();
@@ -256,7 +250,7 @@ class MiniTerminal {
     } else if ((final == 'S' || final == 'T') && !priv) {
       scroll(final == 'S' ? arg(0, 1) : -arg(0, 1));
     } else if (final == 'm') {
-      sgr(n);
+      sgr(csi.numbers);
     } else {
       ADD_FAILURE() << "unexpected sequence CSI " << params << final;
     }

@@ -50,20 +50,23 @@ TEST(TerminfoFacts, ReadsEachTerminalsOwnEntry) {
     const char* term;
     int colors;
     bool alternateScreen;
+    std::string cursorReset;
     Abilities abilities;
   } cases[] = {
-      {"xterm-256color", 256, true, {true, true, true, true, true, true}},
-      {"tmux-256color", 256, true, {true, false, true, false, false, false}},
-      {"linux", 8, false, {false, true, true, true, false, false}},  // no scrolls of a region
-      {"vt100", -1, false, {false, false, true, false, false, false}},
-      {"no-such-terminal", kNoTerminfoEntry, true, {}},
-      {"xterm-256color", 256, true, {true, true, true, true, true, true}},
+      {"xterm-256color", 256, true, "\x1b[2 q", {true, true, true, true, true, true}},
+      {"linux", 8, false, "", {false, true, true, true, false, false}},  // no scrolls of a region
+      {"vt100", -1, false, "", {false, false, true, false, false, false}},
+      {"rxvt-unicode-256color", 256, true, "", {true, true, true, true, false, false}},
+      {"no-such-terminal", kNoTerminfoEntry, true, "", {}},
+      {"tmux-256color", 256, true, "\x1b[2 q", {true, false, true, false, false, false}},
+      {"xterm-256color", 256, true, "\x1b[2 q", {true, true, true, true, true, true}},
   };
   for (const auto& c : cases) {
     ::setenv("TERM", c.term, 1);
     const TerminfoFacts facts = ReadTerminfo(STDOUT_FILENO);
     EXPECT_EQ(facts.colors, c.colors) << c.term;
     EXPECT_EQ(facts.alternateScreen, c.alternateScreen) << c.term;
+    EXPECT_EQ(facts.cursorReset, c.cursorReset) << c.term;
     EXPECT_EQ((Abilities{facts.scrollRegion, facts.backColorErase, facts.eraseLine, facts.eraseCharacters,
                          facts.repeatCharacter, facts.margins}),
               c.abilities)
