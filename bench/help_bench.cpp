@@ -46,15 +46,9 @@ void Report(const char* what, const KeySamples& s) {
 int main(int argc, char** argv) {
   const std::string binary = argc > 1 ? argv[1] : QUORBIT_BINARY;
   const std::string document = argc > 2 ? argv[2] : QUORBIT_HELP_BENCH_DOCUMENT;
-  char pattern[] = "/tmp/quorbit-bench-XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  const std::string dir = bench::DirectoryWithDocument(document, "bench_help");
+  if (dir.empty()) return 1;
   bench::WriteConfig(dir, 25);
-  std::error_code copied;
-  std::filesystem::copy_file(document, dir + "/QUORBIT.HYP", copied);
-  if (copied) {
-    std::fprintf(stderr, "bench_help: cannot copy %s: %s\n", document.c_str(), copied.message().c_str());
-    return 1;
-  }
 
   Program p;
   if (!p.start(binary, dir, 80, 25)) return 1;

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bench {
@@ -39,6 +41,19 @@ inline void WriteConfig(const std::string& dir, int lines) {
   std::ofstream(dir + "/QUORBIT.CFG", std::ios::binary) << record;
 }
 
+// A fresh directory with the help document in it as QUORBIT.HYP; empty,
+// with the reason on standard error, when it cannot be made.
+inline std::string DirectoryWithDocument(const std::string& document, const char* bench) {
+  char pattern[] = "/tmp/quorbit-bench-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  std::error_code copied;
+  if (made) std::filesystem::copy_file(document, std::string(made) + "/QUORBIT.HYP", copied);
+  if (made && !copied) return made;
+  std::fprintf(stderr, "%s: cannot copy %s: %s\n", bench, document.c_str(),
+               made ? copied.message().c_str() : "no directory");
+  return {};
+}
+
 // Control bytes shown as \e and \xHH.
 inline std::string Shown(const std::string& bytes) {
   std::string shown;
@@ -61,6 +76,12 @@ struct Program {
   int master = -1;
   std::string output;  // everything written so far
   double lastByteMs = 0;
+  // Before start: the TERM and COLORTERM the program is told (empty: those
+  // of BENCH_TERM and BENCH_COLORTERM), and whether the terminal played
+  // answers as xterm does that it has left and right margins, and repeats
+  // any character.
+  std::string term, colorterm;
+  bool margins = false, repeats = false;
 
   // Starts binary in dir on a terminal of columns x rows.
   bool start(const std::string& binary, const std::string& dir, int columns, int rows) {
@@ -72,10 +93,11 @@ struct Program {
       if (chdir(dir.c_str()) != 0) _exit(127);
       // The terminal the program is told it runs in; BENCH_TERM and
       // BENCH_COLORTERM choose another (and with it the colour mode).
-      const char* term = getenv("BENCH_TERM");
-      const char* colorterm = getenv("BENCH_COLORTERM");
-      setenv("TERM", term ? term : "xterm-256color", 1);
-      if (colorterm) setenv("COLORTERM", colorterm, 1);
+      const char* benchTerm = getenv("BENCH_TERM");
+      const char* benchColorterm = getenv("BENCH_COLORTERM");
+      const char* colorOverride = colorterm.empty() ? benchColorterm : colorterm.c_str();
+      setenv("TERM", !term.empty() ? term.c_str() : benchTerm ? benchTerm : "xterm-256color", 1);
+      if (colorOverride) setenv("COLORTERM", colorOverride, 1);
       else unsetenv("COLORTERM");
       execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -85,7 +107,8 @@ struct Program {
   }
 
   // Reads what the program writes for up to `ms`, answering the terminal
-  // queries as a terminal without the kitty protocol does. Stops early once
+  // queries as a terminal without the kitty protocol does (and those on
+  // margins and repeats as the terminal played). Stops early once
   // output has come and then `quietMs` pass without more (when quietMs > 0).
   // Returns the time of the first byte read, or -1.
   double read(double ms, double quietMs = 0) {
@@ -104,11 +127,22 @@ struct Program {
       if (n <= 0) return first;
       lastByteMs = NowMs();
       if (first < 0) first = lastByteMs;
-      std::size_t from = output.size() > 4 ? output.size() - 4 : 0;
+      const std::size_t old = output.size();
       output.append(buffer, static_cast<std::size_t>(n));
-      for (std::size_t i = output.find("\x1b[c", from); i != std::string::npos;
-           i = output.find("\x1b[c", i + 1)) {
-        write("\x1b[?62;22c");
+      // Answered in the order asked, as a terminal does; a query split
+      // between two reads is answered once its last byte is read.
+      const auto asked = [&](std::size_t at, std::string_view query) {
+        return output.compare(at, query.size(), query) == 0 && at + query.size() > old;
+      };
+      for (std::size_t i = output.find("\x1b[", old > 8 ? old - 8 : 0); i != std::string::npos;
+           i = output.find("\x1b[", i + 1)) {
+        if (asked(i, "\x1b[c")) write("\x1b[?62;22c");
+        if (margins && asked(i, "\x1b[?69$p")) write("\x1b[?69;2$y");
+        // The cursor where a blank at the top-left and its repetition leave it.
+        constexpr std::string_view trial = "\x1b[H\u00a0\x1b[b";
+        if (repeats && i >= trial.size() && output.compare(i - trial.size(), trial.size(), trial) == 0 &&
+            asked(i, "\x1b[6n"))
+          write("\x1b[1;3R");
       }
     }
   }

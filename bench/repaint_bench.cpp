@@ -1,5 +1,7 @@
 // A full repaint of 80 x 50 cells: the bytes the renderer sends and the time
-// it takes, for a desktop-like screen and for a screen of random cells.
+// it takes, for a desktop-like screen and for a screen of random cells, in a
+// terminal that can only be written cell by cell and in one that repeats and
+// erases (xterm).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +15,7 @@ using quorbit::pc::MakeCell;
 using quorbit::term::ColorMode;
 using quorbit::term::Frame;
 using quorbit::term::Renderer;
+using quorbit::term::TerminalAbilities;
 
 namespace {
 
@@ -40,8 +43,10 @@ std::vector<std::uint16_t> Random() {
   return cells;
 }
 
-void Measure(const char* name, const std::vector<std::uint16_t>& cells, ColorMode mode) {
-  Renderer renderer(mode);
+void Measure(const char* name, const std::vector<std::uint16_t>& cells, ColorMode mode, bool xterm) {
+  const TerminalAbilities abilities{.scrollRegion = xterm, .margins = xterm, .backColorErase = xterm,
+                                    .eraseLine = xterm, .eraseCharacters = xterm, .repeatCharacter = xterm};
+  Renderer renderer(mode, abilities);
   renderer.setTerminalSize(80, 50);
   Frame frame;
   frame.cells = cells.data();
@@ -60,16 +65,19 @@ void Measure(const char* name, const std::vector<std::uint16_t>& cells, ColorMod
     bytes = out.size();
   }
   std::sort(times.begin(), times.end());
-  std::printf("full repaint 80x50 %-8s %-10s %7zu bytes  median %7.1f us\n", name,
-              mode == ColorMode::Ansi16 ? "ansi16" : mode == ColorMode::Palette256 ? "palette256" : "truecolor", bytes, times[times.size() / 2]);
+  std::printf("full repaint 80x50 %-8s %-10s %-6s %7zu bytes  median %7.1f us\n", name,
+              mode == ColorMode::Ansi16 ? "ansi16" : mode == ColorMode::Palette256 ? "palette256" : "truecolor",
+              xterm ? "xterm" : "cells", bytes, times[times.size() / 2]);
 }
 
 }  // namespace
 
 int main() {
-  for (ColorMode mode : {ColorMode::Ansi16, ColorMode::Palette256, ColorMode::TrueColor}) {
-    Measure("desktop", Desktop(), mode);
-    Measure("random", Random(), mode);
+  for (bool xterm : {false, true}) {
+    for (ColorMode mode : {ColorMode::Ansi16, ColorMode::Palette256, ColorMode::TrueColor}) {
+      Measure("desktop", Desktop(), mode, xterm);
+      Measure("random", Random(), mode, xterm);
+    }
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "pc/video.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "pc/error_numbers.h"
 #include "pc/pc_error.h"
@@ -62,9 +63,40 @@ Rect Clip(int top, int left, int bottom, int right, int lines) {
 }
 }  // namespace
 
+void Video::recordScroll(int top, int left, int bottom, int right, int rows) {
+  const KeptScroll* last = keptCount_ > 0 ? &kept_[(keptCount_ - 1) % kScrollsKept] : nullptr;
+  if (last && last->scroll.top == top && last->scroll.left == left && last->scroll.bottom == bottom &&
+      last->scroll.right == right && (last->scroll.rows > 0) == (rows > 0)) {
+    kept_[(keptCount_ - 1) % kScrollsKept].scroll.rows += rows;
+  } else {
+    kept_[keptCount_ % kScrollsKept] = {{top, left, bottom, right, rows}, scrollCount_};
+    ++keptCount_;
+  }
+  ++scrollCount_;
+}
+
+std::vector<ScrollRecord> Video::scrollsSince(std::uint64_t since) const {
+  std::vector<ScrollRecord> scrolls;
+  if (since >= scrollCount_) return scrolls;
+  const std::uint64_t oldest = keptCount_ > kScrollsKept ? keptCount_ - kScrollsKept : 0;
+  if (keptCount_ == 0 || kept_[oldest % kScrollsKept].first > since) return scrolls;
+  for (std::uint64_t k = oldest; k < keptCount_; ++k) {
+    const KeptScroll& kept = kept_[k % kScrollsKept];
+    const std::uint64_t count = static_cast<std::uint64_t>(std::abs(kept.scroll.rows));
+    if (kept.first + count <= since) continue;
+    // Of the one partly drawn already, the rest.
+    ScrollRecord rest = kept.scroll;
+    const auto left = static_cast<int>(kept.first + count - std::max(since, kept.first));
+    rest.rows = rest.rows > 0 ? left : -left;
+    scrolls.push_back(rest);
+  }
+  return scrolls;
+}
+
 void Video::scrollUp(int top, int left, int bottom, int right, std::uint8_t attribute) {
   Rect r = Clip(top, left, bottom, right, lines_);
   if (r.top > r.bottom || r.left > r.right) return;
+  recordScroll(r.top, r.left, r.bottom, r.right, 1);
   auto& p = pages_[0];
   for (int row = r.top; row < r.bottom; ++row)
     std::copy_n(&p[(row + 1) * kColumns + r.left], r.right - r.left + 1, &p[row * kColumns + r.left]);
@@ -74,6 +106,7 @@ void Video::scrollUp(int top, int left, int bottom, int right, std::uint8_t attr
 void Video::scrollDown(int top, int left, int bottom, int right, std::uint8_t attribute) {
   Rect r = Clip(top, left, bottom, right, lines_);
   if (r.top > r.bottom || r.left > r.right) return;
+  recordScroll(r.top, r.left, r.bottom, r.right, -1);
   auto& p = pages_[0];
   for (int row = r.bottom; row > r.top; --row)
     std::copy_n(&p[(row - 1) * kColumns + r.left], r.right - r.left + 1, &p[row * kColumns + r.left]);

@@ -3,6 +3,7 @@
 // count, the blink/intensity switch and the display combination code.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace quorbit::pc {
 
@@ -17,8 +18,19 @@ inline constexpr std::uint16_t MakeCell(std::uint8_t character, std::uint8_t att
 inline constexpr std::uint8_t CellChar(std::uint16_t cell) { return cell & 0xFF; }
 inline constexpr std::uint8_t CellAttr(std::uint16_t cell) { return cell >> 8; }
 
+// One BIOS scroll of page 0: the 0-based inclusive rectangle moved by
+// `rows` rows, up when positive, down when negative.
+struct ScrollRecord {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  int rows = 0;
+};
+
 class Video {
  public:
+  // The scrolls kept for scrollsSince, those of one block one way one after
+  // the other counted as one.
+  static constexpr int kScrollsKept = 8;
+
   // colour false is a monochrome adapter: BIOS mode 7, segment B000h.
   explicit Video(bool color = true);
 
@@ -55,6 +67,13 @@ class Video {
   // row up (down) on page 0 and blanks the row that comes free in attribute.
   void scrollUp(int top, int left, int bottom, int right, std::uint8_t attribute);
   void scrollDown(int top, int left, int bottom, int right, std::uint8_t attribute);
+  // The scrolls of page 0, for a device that can move what it shows the
+  // same way instead of drawing it again: how many there were so far, and
+  // those after the first `since` of them, in order, one block scrolled
+  // one way several times in a row as one scroll of as many rows. Nothing
+  // when some of them are no longer kept.
+  std::uint64_t scrollCount() const { return scrollCount_; }
+  std::vector<ScrollRecord> scrollsSince(std::uint64_t since) const;
 
   void copyPage(int from, int to) { pages_[to & 1] = pages_[from & 1]; }
 
@@ -68,6 +87,15 @@ class Video {
 
  private:
   std::array<std::array<std::uint16_t, kPageCells>, 2> pages_{};
+  void recordScroll(int top, int left, int bottom, int right, int rows);
+  // A kept scroll, and the number of the first BIOS scroll it holds.
+  struct KeptScroll {
+    ScrollRecord scroll;
+    std::uint64_t first = 0;
+  };
+  std::array<KeptScroll, kScrollsKept> kept_{};
+  std::uint64_t keptCount_ = 0;  // kept so far, the oldest overwritten
+  std::uint64_t scrollCount_ = 0;
   std::uint64_t rowPrint(int row) const;
   // Each row of page 0 when they began, as a 64-bit fingerprint: a row that
   // changed since has another one (all but certainly), at a fraction of a

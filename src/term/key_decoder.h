@@ -83,6 +83,12 @@ class KeyDecoder {
   std::optional<int> cursorStyle() const { return interpreter_.cursorStyle(); }
   // The answer to the primary device-attributes query `CSI c` arrived.
   bool deviceAttributesSeen() const { return interpreter_.deviceAttributesSeen(); }
+  // The answer to a mode request `CSI ? mode $ p` (see KeyInterpreter).
+  std::optional<int> modeState(int mode) const { return interpreter_.modeState(mode); }
+  // The answer to `CSI 6 n`, while one is awaited: the cursor's 1-based row
+  // and column (see KeyInterpreter).
+  void awaitCursorReport(bool awaited) { interpreter_.awaitCursorReport(awaited); }
+  std::optional<std::pair<int, int>> cursorReport() const { return interpreter_.cursorReport(); }
   // The device pushed the kitty flags 2 + 8 (event types, all keys as codes).
   void setKittyActive(bool on);
   bool kittyActive() const { return interpreter_.kittyActive(); }

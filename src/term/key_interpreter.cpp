@@ -164,10 +164,32 @@ void KeyInterpreter::escapePair(std::string_view seq) {
   }
 }
 
+std::optional<int> KeyInterpreter::modeState(int mode) const {
+  for (const auto& [m, state] : modeStates_)
+    if (m == mode) return state;
+  return std::nullopt;
+}
+
+void KeyInterpreter::setModeState(int mode, int state) {
+  for (auto& [m, s] : modeStates_) {
+    if (m == mode) {
+      s = state;
+      return;
+    }
+  }
+  // The few modes asked about; more answers than that were never asked for.
+  if (modeStates_.size() < kModeStatesKept) modeStates_.emplace_back(mode, state);
+}
+
 void KeyInterpreter::sequence(std::string_view seq, std::int64_t nowMs) {
   if (paste_) {
     // Inside a paste only its end marker counts.
     if (seq == "\x1b[201~") endPaste();
+  } else if (seq.starts_with("\x1b[?") && seq.ends_with("$y")) {
+    // A mode's state, Esc [ ? 69 ; 2 $ y: the intermediate '$' aside, the
+    // parameters read as any others.
+    const std::string body(seq.substr(2, seq.size() - 4));
+    if (const auto p = CsiParams::Parse(body + 'y'); p && p->value(0, -1) >= 0) setModeState(p->value(0, -1), p->value(1, 0));
   } else if (const KeyTable::Binding* binding = table_.find(seq)) {
     bound(*binding, 0, 1);
   } else if (const auto p = CsiParams::Parse(seq.substr(2))) {
@@ -224,7 +246,10 @@ void KeyInterpreter::csi(const CsiParams& p) {
   }
   if (p.prefix() != 0) return;
 
-  if (final == 'u') {
+  if (final == 'R' && p.fields() == 2 && cursorReportAwaited_) {
+    cursorReportAwaited_ = false;
+    cursorReport_ = std::make_pair(p.value(0, 0), p.value(1, 0));
+  } else if (final == 'u') {
     kittyKey(p);
   } else if (final == 'M' && p.fields() == 3) {
     // urxvt's mouse report: the old encoding in decimal parameters.

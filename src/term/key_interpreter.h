@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "term/csi_params.h"
@@ -39,6 +40,14 @@ class KeyInterpreter {
   // The cursor style (DECSCUSR) the terminal reported.
   std::optional<int> cursorStyle() const { return cursorStyle_; }
   bool deviceAttributesSeen() const { return deviceAttributes_; }
+  // The terminal's answer to a mode request (`CSI ? mode $ p`): 0 not
+  // known, 1 set, 2 reset, 3 always set, 4 always reset.
+  std::optional<int> modeState(int mode) const;
+  // The cursor as the answer to `CSI 6 n` gives it (1-based row, column).
+  // Its form is that of a key's (Alt+F3 is CSI 1 ; 3 R): it is taken for
+  // the answer only while one is awaited, and then only once.
+  void awaitCursorReport(bool awaited) { cursorReportAwaited_ = awaited; }
+  std::optional<std::pair<int, int>> cursorReport() const { return cursorReport_; }
   std::span<const PcInput> setKittyActive(bool on);
   bool kittyActive() const { return kittyActive_; }
 
@@ -58,6 +67,8 @@ class KeyInterpreter {
   void reply(std::string_view bytes);
   void bound(const KeyTable::Binding& binding, int modifiers, int eventType);
   void csi(const CsiParams& p);
+  void setModeState(int mode, int state);
+  static constexpr std::size_t kModeStatesKept = 8;
   void csiKey(const CsiParams& p);
   void ss3(const CsiParams& p);
   void endPaste();
@@ -97,6 +108,9 @@ class KeyInterpreter {
   std::optional<int> kittyFlags_;
   std::optional<int> cursorStyle_;
   bool deviceAttributes_ = false;
+  std::vector<std::pair<int, int>> modeStates_;  // mode, state
+  std::optional<std::pair<int, int>> cursorReport_;
+  bool cursorReportAwaited_ = false;
   bool kittyActive_ = false;
   int kittyHeld_ = 0;            // the modifier keys held, one bit per key
 

@@ -234,6 +234,7 @@ void Renderer::setTerminalSize(int columns, int rows) {
 void Renderer::invalidate() {
   valid_ = false;
   notice_ = false;
+  marginsMode_ = false;
   rowKnown_ = columnKnown_ = false;
   foreground_ = background_ = -1;
   cursorShown_ = -1;
@@ -284,13 +285,13 @@ void Renderer::moveTo(int row, int column, std::string& out) {
   std::string move = candidateMove(row, column);
   // Going right along the row, sending the cells in between again can be
   // shorter than a move, when they need no colour change.
-  if (rowKnown_ && columnKnown_ && row == row_ && column > column_ && valid_) {
+  if (rowKnown_ && columnKnown_ && row == row_ && column > column_) {
     std::string again;
     bool fits = true;
     for (int c = column_; c < column && fits; ++c) {
       std::uint16_t shown = shown_[row * pc::kColumns + c];
       std::uint8_t attr = pc::CellAttr(shown);
-      fits = (attr & 15) == foreground_ && (attr >> 4) == background_;
+      fits = !stale_[row * pc::kColumns + c] && (attr & 15) == foreground_ && (attr >> 4) == background_;
       if (fits) again += Cp437Utf8(pc::CellChar(shown));
       fits = fits && again.size() < move.size();
     }
@@ -312,14 +313,236 @@ void Renderer::setColor(std::uint8_t attribute, std::string& out) {
 
 void Renderer::putCell(int row, int column, std::uint16_t cell, std::string& out) {
   setColor(pc::CellAttr(cell), out);
-  out += glyphs_[pc::CellChar(cell)];
+  out += (*glyphs_)[pc::CellChar(cell)];
   shown_[row * pc::kColumns + column] = cell;
+  stale_[row * pc::kColumns + column] = false;
   if (column + 1 >= pc::kColumns) {
     // At the right edge the terminal may hold the cursor in its last column
     // or a pending wrap: only the row is certain.
     columnKnown_ = false;
   } else {
     column_ = column + 1;
+  }
+}
+
+namespace {
+
+// The bytes of CSI n <final> as AppendCsiCount writes it.
+std::size_t CsiCountLength(int n) { return n == 1 ? 3 : 3 + std::to_string(n).size(); }
+
+// After an erase the cursor stays where it was: about what a move past the
+// erased cells costs.
+constexpr std::size_t kMoveAfterErase = 4;
+
+// The attribute most cells of the rectangle have (the lowest on a tie);
+// with blanksOnly, of its blank cells only, and -1 when it has none.
+int CommonestAttribute(const std::uint16_t* cells, int top, int bottom, int left, int right, bool blanksOnly) {
+  std::array<int, 256> count{};
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c) {
+      const std::uint16_t cell = cells[r * pc::kColumns + c];
+      if (!blanksOnly || pc::CellChar(cell) == ' ') ++count[pc::CellAttr(cell)];
+    }
+  const auto most = std::max_element(count.begin(), count.end());
+  return *most == 0 ? -1 : static_cast<int>(most - count.begin());
+}
+
+}  // namespace
+
+void Renderer::markShown(int row, int from, int to, std::uint16_t cell) {
+  for (int c = from; c <= to; ++c) {
+    shown_[row * pc::kColumns + c] = cell;
+    stale_[row * pc::kColumns + c] = false;
+  }
+}
+
+void Renderer::clearScreen(const Frame& frame, int rows, std::string& out) {
+  out += "\x1b[0m";
+  foreground_ = background_ = -1;
+  // Erasing in the current background paints the terminal's own part beyond
+  // the screen too: only where there is none.
+  int fill = -1;
+  if (abilities_.backColorErase && termColumns_ == pc::kColumns && termRows_ == rows)
+    fill = CommonestAttribute(frame.cells, 0, rows - 1, 0, pc::kColumns - 1, true);
+  if (fill >= 0) setColor(static_cast<std::uint8_t>(fill), out);
+  out += "\x1b[H\x1b[2J";
+  rowKnown_ = columnKnown_ = true;
+  row_ = column_ = 0;
+  const std::uint16_t blank = pc::MakeCell(' ', static_cast<std::uint8_t>(std::max(fill, 0)));
+  std::fill_n(shown_.begin(), rows * pc::kColumns, blank);
+  std::fill_n(stale_.begin(), rows * pc::kColumns, fill < 0);
+  std::fill_n(staleRow_.begin(), rows, fill < 0);
+}
+
+void Renderer::moveBlocks(const Frame& frame, int rows, std::string& out) {
+  for (pc::ScrollRecord b : frame.scrolls) {
+    b.top = std::max(b.top, 0);
+    b.bottom = std::min(b.bottom, rows - 1);
+    b.left = std::max(b.left, 0);
+    b.right = std::min(b.right, pc::kColumns - 1);
+    // Moved by its height or more, a block has nothing left to move.
+    if (b.top < b.bottom && b.left <= b.right && b.rows != 0 && std::abs(b.rows) <= b.bottom - b.top)
+      moveBlock(frame, b, out);
+  }
+}
+
+void Renderer::moveBlock(const Frame& frame, const pc::ScrollRecord& b, std::string& out) {
+  const bool up = b.rows > 0;
+  const int count = std::abs(b.rows);
+  // A block narrower than the screen moves inside margins where the
+  // terminal has them (margins are two columns apart at least); otherwise
+  // whole rows move, and what moved beside the block is drawn again (the
+  // comparison with drawing it all decides).
+  const bool margins = (b.left > 0 || b.right < pc::kColumns - 1) && b.left < b.right && abilities_.margins;
+  const int left = margins ? b.left : 0, right = margins ? b.right : pc::kColumns - 1;
+  const int freeTop = up ? b.bottom - count + 1 : b.top;
+  const int freeBottom = up ? b.bottom : b.top + count - 1;
+  // The rows that come free are blank in the current colours (with back
+  // colour erase) or in the terminal's own: the colours the frame draws
+  // them in, where that is known to work, so that their blanks are done.
+  int fill = -1;
+  if (!margins && termColumns_ > pc::kColumns) {
+    // Whole rows are wider than the screen: beyond it they stay in the
+    // terminal's own colours.
+    if (foreground_ != -1 || background_ != -1) out += "\x1b[0m";
+    foreground_ = background_ = -1;
+  } else if (abilities_.backColorErase) {
+    fill = CommonestAttribute(frame.cells, freeTop, freeBottom, left, right, false);
+    setColor(static_cast<std::uint8_t>(fill), out);
+  }
+  if (margins && !marginsMode_) {
+    out += "\x1b[?69h";
+    marginsMode_ = true;
+  }
+  const auto pair = [&out](int a, int z, char final) {
+    out += "\x1b[";
+    AppendNumber(out, a + 1);
+    out += ';';
+    AppendNumber(out, z + 1);
+    out += final;
+  };
+  pair(b.top, b.bottom, 'r');
+  if (margins) pair(left, right, 's');
+  AppendCsiCount(out, count, up ? 'S' : 'T');
+  // Reset at once: the moves and the text that follow know nothing of them.
+  if (margins) out += "\x1b[s";
+  out += "\x1b[r";
+  rowKnown_ = columnKnown_ = false;
+
+  const int width = right - left + 1;
+  const auto move = [&](int from, int to) {
+    std::copy_n(&shown_[from * pc::kColumns + left], width, &shown_[to * pc::kColumns + left]);
+    std::copy_n(&stale_[from * pc::kColumns + left], width, &stale_[to * pc::kColumns + left]);
+  };
+  if (up) {
+    for (int r = b.top; r + count <= b.bottom; ++r) move(r + count, r);
+  } else {
+    for (int r = b.bottom; r - count >= b.top; --r) move(r - count, r);
+  }
+  for (int r = freeTop; r <= freeBottom; ++r) {
+    std::fill_n(&shown_[r * pc::kColumns + left], width, pc::MakeCell(' ', static_cast<std::uint8_t>(std::max(fill, 0))));
+    std::fill_n(&stale_[r * pc::kColumns + left], width, fill < 0);
+  }
+  for (int r = b.top; r <= b.bottom; ++r)
+    staleRow_[r] = std::any_of(&stale_[r * pc::kColumns], &stale_[(r + 1) * pc::kColumns], [](bool x) { return x; });
+}
+
+int Renderer::drawRun(int r, int c, const std::array<std::uint16_t, pc::kColumns>& want, std::string& out) {
+  const std::uint16_t cell = want[c];
+  const int at = r * pc::kColumns;
+  int end = c;  // the run of cells like this one
+  while (end + 1 < pc::kColumns && want[end + 1] == cell) ++end;
+  int last = c;  // the last of them the terminal does not show so yet
+  for (int k = c + 1; k <= end; ++k)
+    if (stale_[at + k] || shown_[at + k] != cell) last = k;
+  const int n = last - c + 1;
+  enum class Way { Cells, Repeat, EraseLine, EraseCharacters } way = Way::Cells;
+  const std::string_view glyph = (*glyphs_)[pc::CellChar(cell)];
+  // Cell by cell it costs at most the glyphs (the colours are set once
+  // whichever way).
+  std::size_t best = static_cast<std::size_t>(n) * glyph.size();
+  const auto consider = [&](bool can, std::size_t cost, Way w) {
+    if (can && cost < best) {
+      best = cost;
+      way = w;
+    }
+  };
+  if (n > 1) {
+    consider(abilities_.repeatCharacter, glyph.size() + CsiCountLength(n - 1), Way::Repeat);
+    // Erased cells are blanks in the current colours.
+    const bool erase = glyph == " " && abilities_.backColorErase;
+    consider(erase && abilities_.eraseLine && end == pc::kColumns - 1 && termColumns_ == pc::kColumns, 3,
+             Way::EraseLine);
+    consider(erase && abilities_.eraseCharacters, CsiCountLength(n) + kMoveAfterErase, Way::EraseCharacters);
+  }
+  moveTo(r, c, out);
+  switch (way) {
+    case Way::Cells:
+      for (int k = c; k <= last; ++k) {
+        if (!stale_[at + k] && shown_[at + k] == cell) continue;
+        moveTo(r, k, out);
+        putCell(r, k, cell, out);
+      }
+      return last + 1;
+    case Way::Repeat:
+      putCell(r, c, cell, out);
+      AppendCsiCount(out, n - 1, 'b');
+      markShown(r, c, last, cell);
+      if (last + 1 >= pc::kColumns) {
+        columnKnown_ = false;
+      } else {
+        column_ = last + 1;
+      }
+      return last + 1;
+    case Way::EraseLine:
+      setColor(pc::CellAttr(cell), out);
+      out += "\x1b[K";
+      markShown(r, c, end, cell);
+      return end + 1;
+    case Way::EraseCharacters:
+      setColor(pc::CellAttr(cell), out);
+      AppendCsiCount(out, n, 'X');
+      markShown(r, c, last, cell);
+      return last + 1;
+  }
+  return c + 1;
+}
+
+void Renderer::drawCells(const Frame& frame, int rows, std::string& out) {
+  const bool mouse = frame.mouseShown && frame.mouseRow >= 0 && frame.mouseRow < rows &&
+                     frame.mouseColumn >= 0 && frame.mouseColumn < pc::kColumns;
+  // Runs of like cells are worth a look only where the terminal can repeat
+  // or erase them.
+  const bool runs = abilities_.repeatCharacter ||
+                    (abilities_.backColorErase && (abilities_.eraseLine || abilities_.eraseCharacters));
+  std::array<std::uint16_t, pc::kColumns> want;
+  for (int r = 0; r < rows; ++r) {
+    // Most updates change a row or two: a row as it was shown, without the
+    // mouse cursor in it, is passed over whole.
+    const std::uint16_t* row = frame.cells + r * pc::kColumns;
+    const bool mouseRow = mouse && frame.mouseRow == r;
+    if (!staleRow_[r] && !mouseRow &&
+        std::memcmp(row, shown_.data() + r * pc::kColumns, pc::kColumns * sizeof *row) == 0)
+      continue;
+    std::copy_n(row, pc::kColumns, want.begin());
+    if (mouseRow) {
+      std::uint16_t& cell = want[frame.mouseColumn];
+      cell = static_cast<std::uint16_t>((cell & frame.mouseScreenMask) ^ frame.mouseCursorMask);
+    }
+    for (int c = 0; c < pc::kColumns;) {
+      const int i = r * pc::kColumns + c;
+      if (!stale_[i] && shown_[i] == want[c]) {
+        ++c;
+      } else if (runs && c + 1 < pc::kColumns && want[c + 1] == want[c]) {
+        c = drawRun(r, c, want, out);
+      } else {
+        // Most cells follow the one before: the cursor is there already.
+        if (!(rowKnown_ && columnKnown_ && row_ == r && column_ == c)) moveTo(r, c, out);
+        putCell(r, c, want[c], out);
+        ++c;
+      }
+    }
+    staleRow_[r] = false;
   }
 }
 
@@ -339,34 +562,26 @@ void Renderer::render(const Frame& frame, std::string& out) {
     return;
   }
   if (notice_ || rows != shownRows_) invalidate();
-  const bool full = !valid_;
-  if (full) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    rowKnown_ = columnKnown_ = true;
-    row_ = column_ = 0;
-    foreground_ = background_ = -1;
-  }
-
-  const bool mouse = frame.mouseShown && frame.mouseRow >= 0 && frame.mouseRow < rows &&
-                     frame.mouseColumn >= 0 && frame.mouseColumn < pc::kColumns;
-  const int mouseIndex = mouse ? frame.mouseRow * pc::kColumns + frame.mouseColumn : -1;
-  for (int r = 0; r < rows; ++r) {
-    // Most updates change a row or two: a row as it was shown, without the
-    // mouse cursor in it, is passed over whole.
-    const std::uint16_t* row = frame.cells + r * pc::kColumns;
-    if (!full && (!mouse || frame.mouseRow != r) &&
-        std::memcmp(row, shown_.data() + r * pc::kColumns, pc::kColumns * sizeof *row) == 0)
-      continue;
-    for (int c = 0; c < pc::kColumns; ++c) {
-      const int i = r * pc::kColumns + c;
-      std::uint16_t cell = frame.cells[i];
-      if (i == mouseIndex) {
-        cell = static_cast<std::uint16_t>((cell & frame.mouseScreenMask) ^ frame.mouseCursorMask);
-      }
-      if (!full && shown_[i] == cell) continue;
-      moveTo(r, c, out);
-      putCell(r, c, cell, out);
+  if (!valid_) {
+    clearScreen(frame, rows, out);
+    drawCells(frame, rows, out);
+  } else if (!frame.scrolls.empty() && abilities_.scrollRegion) {
+    // Moving what moved is not always shorter (rows beside a narrow block
+    // move with it): both ways are drawn, the shorter is sent.
+    Renderer moved = *this;
+    std::string viaMoves;
+    moved.moveBlocks(frame, rows, viaMoves);
+    moved.drawCells(frame, rows, viaMoves);
+    std::string drawn;
+    drawCells(frame, rows, drawn);
+    if (viaMoves.size() < drawn.size()) {
+      *this = moved;
+      out += viaMoves;
+    } else {
+      out += drawn;
     }
+  } else {
+    drawCells(frame, rows, out);
   }
   valid_ = true;
   shownRows_ = rows;

@@ -1,9 +1,12 @@
 #pragma once
 // Draws the PC's text screen into a terminal: page 0 at the top-left,
 // sending only what changed since the last frame, with the shortest cursor
-// moves and colour changes it can find.
+// moves and colour changes it can find; where the terminal can, it moves
+// blocks of rows that scrolled and repeats or erases runs of like cells
+// instead of sending them.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,21 @@ struct Frame {
   bool mouseShown = false;
   int mouseColumn = 0, mouseRow = 0;
   std::uint16_t mouseScreenMask = 0xFFFF, mouseCursorMask = 0xFF00;
+  // The BIOS scrolls since the frame before, oldest first: what moved, so
+  // that the terminal can move it too instead of being sent it again. Only
+  // a hint: what the terminal ends with is the frame either way.
+  std::span<const pc::ScrollRecord> scrolls;
+};
+
+// What a terminal can do besides writing cells and moving the cursor, as far
+// as the renderer makes use of it.
+struct TerminalAbilities {
+  bool scrollRegion = false;     // DECSTBM, and scrolling it up (SU) and down (SD)
+  bool margins = false;          // left and right margins (DECLRMM, DECSLRM)
+  bool backColorErase = false;   // erasing fills in the current background
+  bool eraseLine = false;        // EL
+  bool eraseCharacters = false;  // ECH
+  bool repeatCharacter = false;  // REP
 };
 
 // The SGR sequence that sets PC colours (0-15) for foreground and/or
@@ -66,9 +84,11 @@ int CursorStyle(int start, int end);
 
 class Renderer {
  public:
-  explicit Renderer(ColorMode mode) : mode_(mode) {}
+  explicit Renderer(ColorMode mode, TerminalAbilities abilities = {}) : mode_(mode), abilities_(abilities) {}
 
   ColorMode mode() const { return mode_; }
+  void setAbilities(const TerminalAbilities& abilities) { abilities_ = abilities; }
+  const TerminalAbilities& abilities() const { return abilities_; }
   // The terminal's size; a change repaints the whole screen.
   void setTerminalSize(int columns, int rows);
   int terminalColumns() const { return termColumns_; }
@@ -90,14 +110,34 @@ class Renderer {
   void setColor(std::uint8_t attribute, std::string& out);
   void putCell(int row, int column, std::uint16_t cell, std::string& out);
   std::string candidateMove(int row, int column) const;
+  // The whole screen erased, in the frame's commonest blank where that
+  // leaves the terminal's own part beyond the screen as it is.
+  void clearScreen(const Frame& frame, int rows, std::string& out);
+  // The blocks of rows the frame's scrolls moved, moved in the terminal.
+  void moveBlocks(const Frame& frame, int rows, std::string& out);
+  void moveBlock(const Frame& frame, const pc::ScrollRecord& block, std::string& out);
+  // Every cell the terminal does not show as the frame has it.
+  void drawCells(const Frame& frame, int rows, std::string& out);
+  // From column c of row r on, the run of cells like want[c]: written cell
+  // by cell, repeated or erased, whichever is shortest. Returns the column
+  // after the cells it has brought up to date.
+  int drawRun(int r, int c, const std::array<std::uint16_t, pc::kColumns>& want, std::string& out);
+  void markShown(int row, int from, int to, std::uint16_t cell);
 
   ColorMode mode_;
-  const Utf8Glyphs& glyphs_ = Cp437Glyphs();
+  TerminalAbilities abilities_;
+  const Utf8Glyphs* glyphs_ = &Cp437Glyphs();  // a pointer: a frame is tried on a copy
   int termColumns_ = 80, termRows_ = 25;
   bool notice_ = false;
   bool valid_ = false;  // shown_ holds what the terminal shows
   int shownRows_ = 0;
   std::array<std::uint16_t, pc::kPageCells> shown_{};
+  // Cells whose content the terminal alone knows (filled in its own
+  // colours): drawn whatever the frame holds. A row's flag: one of its
+  // cells is.
+  std::array<bool, pc::kPageCells> stale_{};
+  std::array<bool, pc::kMaxRows> staleRow_{};
+  bool marginsMode_ = false;  // DECLRMM is set in the terminal
   // The terminal's cursor, as far as it is known.
   bool rowKnown_ = false, columnKnown_ = false;
   int row_ = 0, column_ = 0;

@@ -50,6 +50,10 @@ constexpr char kProtocolsOff[] =
 constexpr char kKeyboardPop[] = "\x1b[<u";
 constexpr char kAttributesQuery[] = "\x1b[c";
 constexpr char kCursorBack[] = "\x1b[0m\x1b[?25h\x1b[?7h";
+// The renderer's scroll region and left and right margins, whatever a frame
+// cut short left of them, back to the whole screen. It homes the cursor:
+// written before anything that places it.
+constexpr char kScrollAreaReset[] = "\x1b[r\x1b[?69l";
 // Alt as Esc + key where the terminal would send it as an 8-bit meta
 // character (xterm, mlterm): the user's own setting saved first and put
 // back on the way out.
@@ -174,6 +178,7 @@ CursorReport DrainInput(int fd, long timeoutMs) {
 void ModesBack(int fd, bool kitty) {
   // CAN ends a sequence that a frame may have left half-written.
   WriteText(fd, "\x18");
+  WriteText(fd, kScrollAreaReset);
   WriteText(fd, kProtocolsOff);
   if (kitty) WriteText(fd, kKeyboardPop);
   WriteText(fd, kMetaBack);

@@ -139,11 +139,31 @@ TerminalDevice::TerminalDevice(Terminal& terminal) : TerminalDevice(terminal, Re
 TerminalDevice::TerminalDevice(Terminal& terminal, TerminfoFacts facts)
     : terminal_(terminal),
       decoder_(std::move(facts.keys)),
-      renderer_(ChooseColorMode(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))),
-      color_(ColorTerminal(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))) {
+      renderer_(ChooseColorMode(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM")),
+                {.scrollRegion = facts.scrollRegion,
+                 .backColorErase = facts.backColorErase,
+                 .eraseLine = facts.eraseLine,
+                 .eraseCharacters = facts.eraseCharacters}),
+      color_(ColorTerminal(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))),
+      repeatNamed_(facts.repeatCharacter),
+      marginsNamed_(facts.scrollRegion && facts.margins) {
   terminal_.setAlternateScreen(facts.alternateScreen);
   terminal_.setCursorReset(facts.cursorReset);
 }
+
+namespace {
+
+// Left and right margins: the mode's state (DECRQM); any answer but "not
+// known" or "always reset" says the terminal has them.
+constexpr int kMarginsMode = 69;
+constexpr char kMarginsQuestion[] = "\x1b[?69$p";
+// REP, tried out where the entry names it: a blank at the top-left and one
+// more by repeating it; the cursor report says whether it moved on to
+// column 3. The blank is a no-break space: what is repeated is mostly box
+// drawing and shades, and some terminals (tmux) repeat ASCII only.
+constexpr char kRepeatTrial[] = "\x1b[H\u00a0\x1b[b\x1b[6n";
+
+}  // namespace
 
 void TerminalDevice::start() {
   // A terminal without colours is only told that it is refused (end()):
@@ -154,9 +174,16 @@ void TerminalDevice::start() {
   knownSize_ = size;
   renderer_.setTerminalSize(size.columns, size.rows);
   renderer_.invalidate();
-  // The kitty keyboard flags and the cursor style, then the attributes
-  // every terminal answers.
-  terminal_.write("\x1b[?u\x1bP$q q\x1b\\\x1b[c");
+  TerminalAbilities abilities = renderer_.abilities();
+  std::string questions;
+  if (marginsNamed_) questions += kMarginsQuestion;
+  if (repeatNamed_) {
+    questions += kRepeatTrial;
+    decoder_.awaitCursorReport(true);
+  }
+  // Those, the kitty keyboard flags and the cursor style, then the
+  // attributes every terminal answers.
+  terminal_.write(questions + "\x1b[?u\x1bP$q q\x1b\\\x1b[c");
   Early early(early_);
   const std::int64_t end = monotonicMs() + 250;
   char buffer[1024];
@@ -172,6 +199,11 @@ void TerminalDevice::start() {
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMs(), early);
   }
   terminal_.setAnswersQueries(decoder_.deviceAttributesSeen());
+  const std::optional<int> margins = decoder_.modeState(kMarginsMode);
+  abilities.margins = marginsNamed_ && margins && *margins >= 1 && *margins <= 3;
+  decoder_.awaitCursorReport(false);
+  abilities.repeatCharacter = decoder_.cursorReport() == std::make_pair(1, 3);
+  renderer_.setAbilities(abilities);
   // The style the user has is the one to give back, where the terminal says.
   if (const auto style = decoder_.cursorStyle()) terminal_.setCursorReset("\x1b[" + std::to_string(*style) + " q");
   if (decoder_.kittyFlags()) {
@@ -369,6 +401,10 @@ void TerminalDevice::draw(bool withMouse) {
     frame.mouseScreenMask = static_cast<std::uint16_t>(mouse_->screenMask());
     frame.mouseCursorMask = static_cast<std::uint16_t>(mouse_->cursorMask());
   }
+  // The scrolls since the last frame.
+  scrolls_ = video_->scrollsSince(scrollsDrawn_);
+  scrollsDrawn_ = video_->scrollCount();
+  frame.scrolls = scrolls_;
   out_.clear();
   renderer_.render(frame, out_);
   // Noted before it is sent: a signal in between still resets the style.

@@ -39,10 +39,11 @@ class TerminalDevice : public pc::Device {
  public:
   explicit TerminalDevice(Terminal& terminal);
 
-  // Takes over the terminal and asks it for the kitty keyboard protocol;
-  // the answer to the device-attributes query that follows (or a short
-  // timeout) ends the wait. A terminal without colours, which the program
-  // refuses, is left as it is.
+  // Takes over the terminal and asks it for the kitty keyboard protocol
+  // and for what the renderer would use but cannot trust its entry for
+  // (margins, repeating a character); the answer to the device-attributes
+  // query that follows (or a short timeout) ends the wait. A terminal
+  // without colours, which the program refuses, is left as it is.
   void start();
   // Gives the terminal back at the end of the program. Its last words (a
   // fatal error's message, the lines of a refusal; nothing after the quit's
@@ -105,6 +106,11 @@ class TerminalDevice : public pc::Device {
   KeyDecoder decoder_;
   Renderer renderer_;
   bool color_ = false;
+  bool repeatNamed_ = false;   // the entry names REP: it is tried out
+  bool marginsNamed_ = false;  // the entry names margins: the terminal is asked
+  // The BIOS scrolls already drawn, and those since, for the renderer.
+  std::uint64_t scrollsDrawn_ = 0;
+  std::vector<pc::ScrollRecord> scrolls_;
   bool pointerKnown_ = false;
   std::uint64_t pointerResets_ = 0;  // the driver's resets when the pointer was last reported
   const pc::Video* video_ = nullptr;

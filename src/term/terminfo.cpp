@@ -58,6 +58,13 @@ TerminfoFacts ReadTerminfo(int fd) {
   facts.colors = tigetnum(const_cast<char*>("colors"));
   facts.alternateScreen = StringCapability("smcup") != nullptr;
   if (const char* reset = StringCapability("Se")) facts.cursorReset = reset;
+  const auto has = [](const char* name) { return StringCapability(name) != nullptr; };
+  facts.scrollRegion = has("csr") && has("indn") && has("rin");
+  facts.backColorErase = tigetflag(const_cast<char*>("bce")) > 0;
+  facts.eraseLine = has("el");
+  facts.eraseCharacters = has("ech");
+  facts.repeatCharacter = has("rep");
+  facts.margins = has("smglr");
   KeyTable& table = facts.keys;
   struct Cap {
     const char* name;

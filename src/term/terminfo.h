@@ -22,6 +22,18 @@ struct TerminfoFacts {
   std::string cursorReset;
   // xterm's key sequences with the entry's own added.
   KeyTable keys = KeyTable::Xterm();
+  // What the renderer may ask of the terminal besides writing cells; none of
+  // it without an entry. A scroll region and its scrolls (csr, indn, rin);
+  // erasing in the current background (bce) and its erases (el, ech);
+  // repeating the last character (rep); left and right margins (smglr).
+  // Terminals of other kinds name themselves xterm: the last two are only
+  // worth asking the terminal about.
+  bool scrollRegion = false;
+  bool backColorErase = false;
+  bool eraseLine = false;
+  bool eraseCharacters = false;
+  bool repeatCharacter = false;
+  bool margins = false;
 };
 TerminfoFacts ReadTerminfo(int fd);
 

@@ -201,5 +201,34 @@ TEST(Video, ScrollMovesOnlyTheRectangle) {
   EXPECT_EQ(CharAt(m.pc.video, 6, 22), 'F');
 }
 
+// A device that draws the screen can move what it shows as the BIOS moved
+// it: the scrolls since those it has drawn, inside the screen, in order, one
+// block scrolled one way several times in a row as one scroll.
+TEST(Video, ScrollsAreKeptForTheDevice) {
+  using Scrolls = std::vector<std::vector<int>>;
+  const auto since = [](const Video& video, std::uint64_t n) {
+    Scrolls scrolls;
+    for (const ScrollRecord& s : video.scrollsSince(n)) scrolls.push_back({s.top, s.left, s.bottom, s.right, s.rows});
+    return scrolls;
+  };
+  Video video;
+  EXPECT_EQ(since(video, 0), Scrolls{});
+  for (int i = 0; i < 3; ++i) video.scrollUp(2, 10, 5, 20, 0x1E);  // a held key
+  video.scrollDown(-3, 70, 40, 95, 0x1E);  // beyond the 25 lines and 80 columns
+  video.scrollDown(-3, 70, 40, 95, 0x1E);
+  video.scrollUp(9, 9, 3, 3, 0x1E);        // empty: nothing moves
+  video.scrollUp(2, 10, 5, 20, 0x1E);
+  ASSERT_EQ(video.scrollCount(), 6u);
+  EXPECT_EQ(since(video, 0), (Scrolls{{2, 10, 5, 20, 3}, {0, 70, 24, 79, -2}, {2, 10, 5, 20, 1}}));
+  EXPECT_EQ(since(video, 2), (Scrolls{{2, 10, 5, 20, 1}, {0, 70, 24, 79, -2}, {2, 10, 5, 20, 1}}));
+  EXPECT_EQ(since(video, 4), (Scrolls{{0, 70, 24, 79, -1}, {2, 10, 5, 20, 1}}));
+  EXPECT_EQ(since(video, 6), Scrolls{});
+  // Once more blocks have scrolled than are kept, the oldest are not known:
+  // nothing rather than part of them.
+  for (int i = 0; i < Video::kScrollsKept; ++i) video.scrollUp(i, 0, 24, 79, 0x07);
+  EXPECT_EQ(since(video, 0), Scrolls{});
+  EXPECT_EQ(since(video, 6).size(), static_cast<std::size_t>(Video::kScrollsKept));
+}
+
 }  // namespace
 }  // namespace quorbit::pc

@@ -519,6 +519,36 @@ TEST(KeyDecoderReplies, AreRecordedAndNeverKeys) {
   EXPECT_TRUE(decoder.idle());
 }
 
+TEST(KeyDecoderReplies, ModeStatesAndTheAwaitedCursorReportAreRecordedAndNeverKeys) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  EXPECT_FALSE(decoder.modeState(69));
+  EXPECT_FALSE(decoder.cursorReport());
+  decoder.awaitCursorReport(true);
+  decoder.feed("\x1b[?69;2$y\x1b[?2026;0$y\x1b[1;3R", 0, sink);
+  EXPECT_EQ(decoder.modeState(69), 2);
+  EXPECT_EQ(decoder.modeState(2026), 0);
+  EXPECT_FALSE(decoder.modeState(7));
+  EXPECT_EQ(decoder.cursorReport(), std::make_pair(1, 3));
+  decoder.feed("\x1b[?69;4$y", 1, sink);  // a later answer stands
+  EXPECT_EQ(decoder.modeState(69), 4);
+  EXPECT_EQ(sink.log, "");
+  EXPECT_TRUE(decoder.idle());
+  // Awaited once: the same form again is Alt+F3, as the xterm family sends
+  // it; and so it is once the wait for a report is given up.
+  for (const bool givenUp : {false, true}) {
+    std::int64_t now = 2;
+    sink.log.clear();
+    if (givenUp) {
+      decoder.awaitCursorReport(true);
+      decoder.awaitCursorReport(false);
+    }
+    decoder.feed("\x1b[1;3R", now, sink);
+    EXPECT_EQ(::quorbit::term::Run(decoder, sink, now), "F8 K0:106 F0");
+    EXPECT_EQ(decoder.cursorReport(), std::make_pair(1, 3));
+  }
+}
+
 TEST(KeyDecoderMouse, PressDragReleaseAndMotion) {
   const Case cases[] = {
       {"press left", "\x1b[<0;10;5M", "M9,4 B0v"},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mini_terminal.h"
+#include "pc/video.h"
 #include "term/cp437.h"
 #include "term/terminfo.h"
 
@@ -149,6 +150,33 @@ TEST(ColorEncoding, CursorShapes) {
   EXPECT_EQ(CursorStyle(0, 7), 1);
 }
 
+// The terminal shows exactly the frame (with the mouse cursor applied), its
+// own colours beyond it, and scrolls as a whole again.
+void ExpectShown(const MiniTerminal& term, const Frame& frame, int columns = 80, int rows = 0) {
+  for (int r = 0; r < std::max(rows, frame.rows); ++r) {
+    for (int c = 0; c < columns; ++c) {
+      test::MiniCell want;  // the terminal's own blank
+      if (r < frame.rows && c < 80) {
+        std::uint16_t cell = frame.cells[r * 80 + c];
+        if (frame.mouseShown && r == frame.mouseRow && c == frame.mouseColumn)
+          cell = static_cast<std::uint16_t>((cell & frame.mouseScreenMask) ^ frame.mouseCursorMask);
+        want = {Cp437ToUnicode(pc::CellChar(cell)), pc::CellAttr(cell) & 15, pc::CellAttr(cell) >> 4};
+      }
+      ASSERT_TRUE(term.at(r, c).looksLike(want))
+          << "row " << r << " column " << c << ": " << ::testing::PrintToString(term.at(r, c)) << ", not "
+          << ::testing::PrintToString(want);
+    }
+  }
+  if (frame.cursorVisible) {
+    EXPECT_TRUE(term.cursorVisible());
+    EXPECT_EQ(term.row(), frame.cursorRow);
+    EXPECT_EQ(term.column(), frame.cursorColumn);
+  } else {
+    EXPECT_FALSE(term.cursorVisible());
+  }
+  EXPECT_TRUE(term.wholeScreenScrolls()) << "a scroll region or margins left set";
+}
+
 // A PC screen and a renderer drawing it into a mini terminal.
 class RendererTest : public ::testing::Test {
  protected:
@@ -167,27 +195,7 @@ class RendererTest : public ::testing::Test {
   void put(int column, int row, char ch, std::uint8_t attr) {
     cells[row * 80 + column] = pc::MakeCell(static_cast<std::uint8_t>(ch), attr);
   }
-  // The terminal shows exactly the frame (with the mouse cursor applied).
-  void expectShown() {
-    for (int r = 0; r < frame.rows; ++r) {
-      for (int c = 0; c < 80; ++c) {
-        std::uint16_t cell = cells[r * 80 + c];
-        if (frame.mouseShown && r == frame.mouseRow && c == frame.mouseColumn) {
-          cell = static_cast<std::uint16_t>((cell & frame.mouseScreenMask) ^ frame.mouseCursorMask);
-        }
-        test::MiniCell want{Cp437ToUnicode(pc::CellChar(cell)), pc::CellAttr(cell) & 15,
-                               pc::CellAttr(cell) >> 4};
-        ASSERT_EQ(term.at(r, c), want) << "row " << r << " column " << c;
-      }
-    }
-    if (frame.cursorVisible) {
-      EXPECT_TRUE(term.cursorVisible());
-      EXPECT_EQ(term.row(), frame.cursorRow);
-      EXPECT_EQ(term.column(), frame.cursorColumn);
-    } else {
-      EXPECT_FALSE(term.cursorVisible());
-    }
-  }
+  void expectShown() { ExpectShown(term, frame); }
 
   Renderer renderer;
   MiniTerminal term;
@@ -399,6 +407,300 @@ TEST(SizeNotice, FitsEveryWidthAndHeight) {
       want.resize(static_cast<std::size_t>(c.columns), ' ');
       EXPECT_EQ(term.textOfRow(r), want) << "row " << r;
     }
+  }
+}
+
+
+// Bytes for a failure message: Esc as \e, other controls as \xHH.
+std::string Printable(std::string_view bytes) {
+  std::string out;
+  for (const unsigned char c : bytes) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    out += c == 0x1b ? std::string("\\e") : c < 0x20 ? std::string(hex) : std::string(1, static_cast<char>(c));
+  }
+  return out;
+}
+
+// A PC's video drawn by a renderer that is told of its scrolls into a mini
+// terminal of the same abilities, and beside them by one that is not told
+// and can do less (by default: all but scrolling), into a terminal of its
+// own: what drawing it all again costs.
+TerminalAbilities WithoutScrolling(TerminalAbilities abilities) {
+  abilities.scrollRegion = abilities.margins = false;
+  return abilities;
+}
+
+class VideoScreen {
+ public:
+  VideoScreen(ColorMode mode, TerminalAbilities abilities, int columns = 80, int rows = 25)
+      : VideoScreen(mode, abilities, WithoutScrolling(abilities), columns, rows) {}
+  VideoScreen(ColorMode mode, TerminalAbilities abilities, TerminalAbilities plain, int columns, int rows)
+      : moving_(mode, abilities),
+        drawing_(mode, plain),
+        term(columns, rows, mode, {abilities.backColorErase, abilities.margins}),
+        plainTerm(columns, rows, mode, {abilities.backColorErase, abilities.margins}),
+        columns_(columns),
+        rows_(rows) {
+    moving_.setTerminalSize(columns, rows);
+    drawing_.setTerminalSize(columns, rows);
+  }
+  // Draws the video as it is now; returns what the moving renderer sent.
+  std::string draw() {
+    scrolls_ = video.scrollsSince(drawn_);
+    drawn_ = video.scrollCount();
+    frame.cells = video.page(0);
+    frame.rows = video.lines();
+    frame.scrolls = scrolls_;
+    std::string out;
+    moving_.render(frame, out);
+    term.feed(out);
+    Frame plain = frame;
+    plain.scrolls = {};
+    std::string drawnAgain;
+    drawing_.render(plain, drawnAgain);
+    plainTerm.feed(drawnAgain);
+    plainBytes = drawnAgain.size();
+    return out;
+  }
+  void expectShown() const { ExpectShown(term, frame, columns_, rows_); }
+
+  pc::Video video;
+  Frame frame;
+  std::size_t plainBytes = 0;
+
+ private:
+  Renderer moving_, drawing_;
+
+ public:
+  MiniTerminal term, plainTerm;
+
+ private:
+  std::vector<pc::ScrollRecord> scrolls_;
+  std::uint64_t drawn_ = 0;
+  int columns_, rows_;
+};
+
+void PutText(pc::Video& video, int column, int row, const std::string& text, std::uint8_t attribute) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    video.setCell(0, column + static_cast<int>(i), row, pc::MakeCell(static_cast<std::uint8_t>(text[i]), attribute));
+}
+
+// Line k of a topic in the help window's text area (rows 3 to 22) of the
+// given columns, as the viewer draws it: words, each line its own, then
+// blanks.
+void HelpLine(pc::Video& video, int left, int right, int row, int k) {
+  static const char* const words[] = {"Type", "the", "digits,", "or", "click", "keys.", "A", "new",
+                                      "base", "clears", "number;", "Esc", "closes", "it", "at", "once."};
+  const auto width = static_cast<std::size_t>(right - left + 1);
+  std::string text;
+  for (int w = k * 5; text.size() + 8 < width; ++w) text += std::string(" ") + words[w % 16];
+  text.resize(width, ' ');
+  PutText(video, left, row, text, 0x9B);
+}
+
+TEST(RendererMoves, ABlockThatScrolledIsMovedByTheTerminalWhereThatIsShorter) {
+  const TerminalAbilities regionOnly{.scrollRegion = true, .backColorErase = true};
+  const TerminalAbilities margins{.scrollRegion = true, .margins = true, .backColorErase = true};
+  const TerminalAbilities noErase{.scrollRegion = true};
+  struct Case {
+    const char* name;
+    TerminalAbilities abilities;
+    int left, right;    // the block's columns; its rows are 3 to 22
+    bool alikeBeside;   // the rows beside the block all alike (the desktop), or each its own
+    int lines;          // how far it scrolled between the frames: up, or down when negative
+    int columns;        // the terminal's
+    std::vector<std::string> sent, notSent;
+    bool shorter;       // than drawing it all again
+  };
+  const Case cases[] = {
+      {"narrow, in margins", margins, 58, 78, false, 1, 80,
+       {"\x1b[?69h", "\x1b[4;23r\x1b[59;79s\x1b[S\x1b[s\x1b[r"}, {}, true},
+      {"narrow, down, in margins", margins, 58, 78, false, -1, 80, {"\x1b[59;79s\x1b[T"}, {}, true},
+      {"narrow, a held key: three lines at once", margins, 58, 78, false, 3, 80, {"\x1b[3S"}, {}, true},
+      {"narrow, whole rows moved where the rows beside are alike", regionOnly, 58, 78, true, 1, 80,
+       {"\x1b[4;23r\x1b[S\x1b[r"}, {"\x1b[?69h"}, true},
+      {"narrow, drawn again where the rows beside are each their own", regionOnly, 58, 78, false, 1, 80,
+       {}, {"\x1b[4;23r"}, false},
+      {"full width, rows that come free drawn in full without back colour erase", noErase, 0, 79, false, 1,
+       80, {"\x1b[4;23r\x1b[S"}, {}, true},
+      {"full width in a wider terminal: its own colours beyond the screen", regionOnly, 0, 79, false, 1, 90,
+       {"\x1b[0m\x1b[4;23r\x1b[S"}, {}, true},
+      {"no scroll region", TerminalAbilities{}, 58, 78, true, 1, 80, {}, {"\x1b[4;23r"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoScreen screen(ColorMode::Palette256, c.abilities, c.columns);
+    pc::Video& video = screen.video;
+    for (int r = 0; r < 25; ++r)
+      for (int col = 0; col < 80; ++col)
+        video.setCell(0, col, r, c.alikeBeside ? pc::MakeCell(0xB0, 0x17)
+                                               : pc::MakeCell(static_cast<std::uint8_t>('a' + (r * 7 + col) % 26),
+                                                              static_cast<std::uint8_t>(0x17 + (r + col) % 3)));
+    for (int r = 3; r <= 22; ++r) HelpLine(video, c.left, c.right, r, r - 2);
+    // The pointer and the text cursor stay where they are, the pointer
+    // over the block.
+    screen.frame.mouseShown = true;
+    screen.frame.mouseRow = 10;
+    screen.frame.mouseColumn = c.left + 3;
+    screen.frame.cursorVisible = true;
+    screen.frame.cursorRow = 24;
+    screen.frame.cursorColumn = 5;
+    screen.draw();
+    screen.expectShown();
+
+    // As the help viewer scrolls: one BIOS scroll a line, the line that
+    // came into view drawn.
+    int first = 1;
+    for (int step = 0; step < std::abs(c.lines); ++step) {
+      if (c.lines > 0) {
+        video.scrollUp(3, c.left, 22, c.right, 0x9B);
+        ++first;
+        HelpLine(video, c.left, c.right, 22, first + 19);
+      } else {
+        video.scrollDown(3, c.left, 22, c.right, 0x9B);
+        --first;
+        HelpLine(video, c.left, c.right, 3, first);
+      }
+    }
+    const std::string out = screen.draw();
+    screen.expectShown();
+    for (const std::string& seq : c.sent) EXPECT_NE(out.find(seq), std::string::npos) << Printable(seq);
+    for (const std::string& seq : c.notSent) EXPECT_EQ(out.find(seq), std::string::npos) << Printable(seq);
+    if (c.shorter) {
+      EXPECT_LT(out.size(), screen.plainBytes);
+    } else {
+      EXPECT_EQ(out.size(), screen.plainBytes);
+    }
+  }
+}
+
+TEST(RendererMoves, RandomFramesWithMovedBlocksAlwaysEndAsTheFrame) {
+  std::mt19937 random(24);
+  const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+  const auto any = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const ColorMode modes[] = {ColorMode::Ansi16, ColorMode::Palette256, ColorMode::TrueColor};
+  for (int run = 0; run < 60; ++run) {
+    const TerminalAbilities abilities{.scrollRegion = chance(80), .margins = chance(50),
+                                      .backColorErase = chance(60), .eraseLine = chance(60),
+                                      .eraseCharacters = chance(60), .repeatCharacter = chance(60)};
+    const int columns = chance(75) ? 80 : 83;
+    VideoScreen screen(modes[run % 3], abilities, columns);
+    pc::Video& video = screen.video;
+    // Blocks of like cells and of blanks beside random ones, so that runs,
+    // erases and moves all have work.
+    for (int i = 0; i < pc::kPageCells; ++i)
+      video.page(0)[i] = chance(50) ? pc::MakeCell(' ', 0x17) : static_cast<std::uint16_t>(random());
+    for (int frame = 0; frame < 40; ++frame) {
+      for (int k = any(4); k > 0; --k) {
+        const int top = any(24), left = any(80);
+        const int bottom = top + 1 + any(24 - top), right = left + any(80 - left);
+        const auto attribute = static_cast<std::uint8_t>(chance(50) ? 0x17 : random());
+        for (int n = 1 + any(3); n > 0; --n) {
+          if (chance(50)) video.scrollUp(top, left, bottom, right, attribute);
+          else video.scrollDown(top, left, bottom, right, attribute);
+        }
+      }
+      for (int k = any(30); k > 0; --k) {
+        const int row = any(25), column = any(80), length = 1 + any(20);
+        const std::uint16_t cell =
+            chance(50) ? pc::MakeCell(static_cast<std::uint8_t>(chance(50) ? ' ' : 0xB0), 0x17)
+                       : static_cast<std::uint16_t>(random());
+        for (int c = column; c < std::min(80, column + length); ++c) video.setCell(0, c, row, cell);
+      }
+      screen.frame.cursorVisible = chance(50);
+      screen.frame.cursorRow = any(25);
+      screen.frame.cursorColumn = any(80);
+      screen.frame.mouseShown = chance(50);
+      screen.frame.mouseRow = any(25);
+      screen.frame.mouseColumn = any(80);
+      screen.draw();
+      SCOPED_TRACE("run " + std::to_string(run) + " frame " + std::to_string(frame));
+      screen.expectShown();
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// A desktop of 25 lines: the menu bar, the frame filled with the light
+// shade, a window with blank rows in its own colours, the bottom bar and the
+// message line.
+void DrawDesktop(pc::Video& video) {
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) video.setCell(0, c, r, pc::MakeCell(0xB0, 0x17));
+  PutText(video, 0, 0, std::string(" General  Convert  Settings") + std::string(53, ' '), 0x17);
+  PutText(video, 0, 1, std::string(80, '\xCD'), 0x17);
+  PutText(video, 0, 22, std::string(80, '\xCD'), 0x17);
+  PutText(video, 0, 23, " F1 Help  F2 Quit" + std::string(63, ' '), 0x17);
+  PutText(video, 0, 24, std::string(80, ' '), 0x07);
+  for (int r = 2; r < 22; ++r) {
+    video.setCell(0, 0, r, pc::MakeCell(0xB3, 0x17));
+    video.setCell(0, 79, r, pc::MakeCell(0xB3, 0x17));
+  }
+  for (int r = 8; r < 14; ++r) PutText(video, 20, r, std::string(40, ' '), 0x9B);
+  PutText(video, 24, 10, "Quorbit, Version 1.0", 0x9F);
+}
+
+TEST(RendererFirstScreen, RunsAreRepeatedOrErasedWhereTheTerminalCanAndTheScreenStaysExact) {
+  const TerminalAbilities erase{.backColorErase = true, .eraseLine = true, .eraseCharacters = true};
+  TerminalAbilities all = erase;
+  all.repeatCharacter = true;
+  TerminalAbilities noBackColorErase = all;
+  noBackColorErase.backColorErase = false;
+  struct Case {
+    const char* name;
+    TerminalAbilities abilities;
+    int columns, rows;  // the terminal's
+    double mostOfToday; // the bytes, as a part of drawing every cell
+  };
+  const Case cases[] = {
+      {"erases", erase, 80, 25, 1.0},
+      {"repeats and erases", all, 80, 25, 0.5},
+      {"erases that would fill in the terminal's own colours", noBackColorErase, 80, 25, 0.5},
+      {"a wider terminal keeps its own colours beyond the screen", all, 90, 25, 0.5},
+      {"a taller terminal keeps its own colours below the screen", all, 80, 30, 0.5},
+  };
+  for (const ColorMode mode : {ColorMode::Ansi16, ColorMode::Palette256, ColorMode::TrueColor}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      // Beside it, a renderer that can do nothing but write cells.
+      VideoScreen screen(mode, c.abilities, TerminalAbilities{}, c.columns, c.rows);
+      DrawDesktop(screen.video);
+      const std::string out = screen.draw();
+      screen.expectShown();
+      EXPECT_LE(static_cast<double>(out.size()), c.mostOfToday * static_cast<double>(screen.plainBytes));
+      // The window's blank rows change colour: a run of blanks.
+      for (int r = 8; r < 14; ++r) PutText(screen.video, 20, r, std::string(40, ' '), 0x4F);
+      screen.draw();
+      screen.expectShown();
+    }
+  }
+}
+
+TEST(RendererFirstScreen, ABlankRunIsErasedOrRepeatedWhereThatIsShortest) {
+  TerminalAbilities erase{.backColorErase = true, .eraseLine = true, .eraseCharacters = true};
+  TerminalAbilities repeat = erase;
+  repeat.repeatCharacter = true;
+  const struct {
+    const char* name;
+    TerminalAbilities abilities;
+    int from, to;  // the columns of row 5 that turn into blanks of another colour
+    std::string sent;
+  } cases[] = {
+      {"to the end of the row", erase, 30, 79, "\x1b[K"},
+      {"inside the row", erase, 30, 59, "\x1b[30X"},
+      {"inside the row, repeated", repeat, 30, 59, " \x1b[29b"},
+      {"a few, written", repeat, 30, 33, "    "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoScreen screen(ColorMode::Ansi16, c.abilities);
+    for (int r = 0; r < 25; ++r) PutText(screen.video, 0, r, std::string(80, 'x'), 0x17);
+    screen.draw();
+    PutText(screen.video, c.from, 5, std::string(static_cast<std::size_t>(c.to - c.from + 1), ' '), 0x4E);
+    const std::string out = screen.draw();
+    screen.expectShown();
+    EXPECT_NE(out.find(c.sent), std::string::npos) << Printable(out);
   }
 }
 

@@ -296,8 +296,9 @@ TEST(TerminalDevice, AKeyBurstAndAPasteInOneWriteAllReachTheProgram) {
 // one before at the end (ended by a key, typed once the screen shows again).
 TEST(TerminalDevice, TheUsersOwnSizeIsNeverUndone) {
   const std::string file = ::testing::TempDir() + "quorbit-sized-" + std::to_string(getpid());
-  // The screen drawn in full, not the notice (which hides the cursor first).
-  const std::string kWholeScreen = "\x1b[0m\x1b[H\x1b[2J";
+  // The screen drawn in full, cleared in its colours, not the notice (which
+  // hides the cursor first).
+  const std::string kWholeScreen = "m\x1b[H\x1b[2J";
   const struct {
     const char* name;
     int startRows;  // 24: the program asks for 25 and gets it first
@@ -345,6 +346,67 @@ TEST(TerminalDevice, KeysTypedWhileTheNoticeShowsHaveNoEffect) {
   EXPECT_EQ(t.exitCode(), 0) << t.output();
   EXPECT_EQ(ReadText(file), "x!");
   std::remove(file.c_str());
+}
+
+// In an xterm: a screen with a long run of one character, then a narrow
+// block of it scrolled up one line, as help beside the calculator does.
+int ScrollANarrowBlockInXterm() {
+  try {
+    ::setenv("TERM", "xterm-256color", 1);
+    ::unsetenv("COLORTERM");
+    Terminal terminal;
+    TerminalDevice device(terminal);
+    pc::Pc machine(device);
+    device.start();
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c)
+        machine.video.setCell(0, c, r, c < 58 ? pc::MakeCell(0xB0, 0x17)
+                                              : pc::MakeCell(static_cast<std::uint8_t>('a' + (r * 5 + c) % 26), 0x9B));
+    device.present(machine.video, machine.mouse);
+    machine.video.scrollUp(3, 58, 22, 78, 0x9B);
+    for (int c = 58; c <= 78; ++c) machine.video.setCell(0, c, 22, pc::MakeCell('n', 0x9B));
+    device.present(machine.video, machine.mouse);
+    device.end(machine.video);
+    return 0;
+  } catch (...) {
+    return 2;
+  }
+}
+
+// The terminal is asked whether it has margins and tried out on repeating
+// a character, and the renderer uses each only where the answer says so.
+TEST(TerminalDevice, MarginsAndRepeatsAreUsedWhereTheTerminalsAnswersSaySo) {
+  const struct {
+    const char* name;
+    std::string answers;
+    bool margins, repeats;
+  } cases[] = {
+      {"xterm", "\x1b[?69;2$y\x1b[1;3R", true, true},
+      {"margins always on, no repeats", "\x1b[?69;3$y\x1b[1;2R", true, false},
+      {"neither", "\x1b[?69;0$y\x1b[1;2R", false, false},
+      {"no answers", "", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayedTerminal t(ScrollANarrowBlockInXterm);
+    ASSERT_TRUE(t.started());
+    const std::string asked = "\x1b[?69$p\x1b[H\u00a0\x1b[b\x1b[6n\x1b[?u\x1bP$q q\x1b\\\x1b[c";
+    const std::size_t questions = t.readUntil(asked);
+    ASSERT_NE(questions, std::string::npos) << t.output();
+    t.answer(c.answers + "\x1b[?62;22c");
+    t.autoAnswer = true;
+    const std::size_t framesAt = questions + asked.size();
+    const std::size_t left = t.readUntil("\x1b[?1049l", framesAt);
+    ASSERT_NE(left, std::string::npos) << t.output();
+    EXPECT_EQ(t.exitCode(), 0);
+    const std::string frames = t.output().substr(framesAt, left - framesAt);
+    EXPECT_EQ(frames.find("\x1b[59;79s\x1b[S") != std::string::npos, c.margins);
+    EXPECT_EQ(frames.find("\xe2\x96\x91\x1b[57b") != std::string::npos, c.repeats);  // the 58 shades of row 1
+    // Whatever the frames did, the scroll region and margins are reset at
+    // the end, before the cursor is placed for the shell.
+    const std::size_t reset = t.output().find("\x1b[r\x1b[?69l", questions);
+    EXPECT_LT(reset, t.output().find("\x1b[?25h", reset == std::string::npos ? 0 : reset));
+  }
 }
 
 // Runs the device on a screen the program drew and showed, then cleared to
@@ -395,6 +457,8 @@ TEST(TerminalDevice, CommandGetsTheNormalScreenAndTheProgramGetsItBack) {
   ASSERT_NE(back, std::string::npos) << t.output();
   EXPECT_LT(cleared, lead);
   EXPECT_LT(cursor, shell);
+  // The command gets the whole screen to scroll, whatever a frame set.
+  EXPECT_LT(t.output().find("\x1b[r\x1b[?69l", first), left);
   // Taken back: raw mode's protocols on again and the whole screen drawn.
   EXPECT_NE(t.readUntil("\x1b[?1006h", back), std::string::npos);
   EXPECT_NE(t.readUntil("\x1b[2J", back), std::string::npos);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -41,16 +42,24 @@ TEST(ColorTerminal, FromTheEntryOrForAnUnknownTerminalItsName) {
 TEST(TerminfoFacts, ReadsEachTerminalsOwnEntry) {
   const char* old = std::getenv("TERM");
   const std::string saved = old ? old : "";
+  // What the renderer may use: a scroll region with its scrolls, back
+  // colour erase, erasing the line and characters, repeating a character,
+  // margins, as the entry names them.
+  using Abilities = std::array<bool, 6>;
   const struct {
     const char* term;
     int colors;
     bool alternateScreen;
     std::string cursorReset;
+    Abilities abilities;
   } cases[] = {
-      {"xterm-256color", 256, true, "\x1b[2 q"}, {"linux", 8, false, ""},
-      {"vt100", -1, false, ""},  {"rxvt-unicode-256color", 256, true, ""},
-      {"no-such-terminal", kNoTerminfoEntry, true, ""}, {"tmux-256color", 256, true, "\x1b[2 q"},
-      {"xterm-256color", 256, true, "\x1b[2 q"},
+      {"xterm-256color", 256, true, "\x1b[2 q", {true, true, true, true, true, true}},
+      {"linux", 8, false, "", {false, true, true, true, false, false}},  // no scrolls of a region
+      {"vt100", -1, false, "", {false, false, true, false, false, false}},
+      {"rxvt-unicode-256color", 256, true, "", {true, true, true, true, false, false}},
+      {"no-such-terminal", kNoTerminfoEntry, true, "", {}},
+      {"tmux-256color", 256, true, "\x1b[2 q", {true, false, true, false, false, false}},
+      {"xterm-256color", 256, true, "\x1b[2 q", {true, true, true, true, true, true}},
   };
   for (const auto& c : cases) {
     ::setenv("TERM", c.term, 1);
@@ -58,6 +67,10 @@ TEST(TerminfoFacts, ReadsEachTerminalsOwnEntry) {
     EXPECT_EQ(facts.colors, c.colors) << c.term;
     EXPECT_EQ(facts.alternateScreen, c.alternateScreen) << c.term;
     EXPECT_EQ(facts.cursorReset, c.cursorReset) << c.term;
+    EXPECT_EQ((Abilities{facts.scrollRegion, facts.backColorErase, facts.eraseLine, facts.eraseCharacters,
+                         facts.repeatCharacter, facts.margins}),
+              c.abilities)
+        << c.term;
   }
   ::setenv("TERM", "linux", 1);
   EXPECT_NE(KeyTable::FromTerminfo().find("\x1b\t"), nullptr) << "Linux's Shift+Tab";
