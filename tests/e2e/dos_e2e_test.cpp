@@ -166,7 +166,7 @@ TEST_P(DosShell, ShowsItsLinesAndItsLastDirectoryStays) {
   fs::create_directory(t.dir() / "elsewhere");
   ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=" + GetParam())) << t.lastScreen();
   const std::string before = BelowTheClock(t.screen());
-  const std::string config = ReadFile(t.dir() / "QUORBIT.CFG");
+  const std::string config = FileText(t.dir() / "QUORBIT.CFG");
   t.keys("M-g");
   ASSERT_TRUE(t.waitForText("dos-Shell")) << t.lastScreen();
   t.keys("s");
@@ -191,11 +191,11 @@ TEST_P(DosShell, ShowsItsLinesAndItsLastDirectoryStays) {
   ASSERT_TRUE(ChangeTextColorAndSave(t)) << t.lastScreen();
   std::string changed = config;
   changed[12] = '\x06';
-  EXPECT_TRUE(t.waitFor([&](const std::string&) { return ReadFile(t.dir() / "QUORBIT.CFG") == changed; }))
+  EXPECT_TRUE(t.waitFor([&](const std::string&) { return FileText(t.dir() / "QUORBIT.CFG") == changed; }))
       << t.lastScreen();
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   QuitAndExpectOrderlyEnd(t);
-  EXPECT_EQ(ReadFile(t.dir() / "QUORBIT.CFG"), changed);
+  EXPECT_EQ(FileText(t.dir() / "QUORBIT.CFG"), changed);
   EXPECT_FALSE(fs::exists(t.dir() / "elsewhere" / "QUORBIT.CFG"));
 }
 
@@ -252,7 +252,7 @@ TEST(DiskFaultEndToEnd, AFullDiskIsErrorNumber61) {
   Mount disk(t.dir() / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "this test needs the right to mount a tmpfs";
   disk.fill();
-  ASSERT_TRUE(t.start(80, 25, {}, false, QUORBIT_BINARY, "disk"));
+  ASSERT_TRUE(t.start(80, 25, {}, false, TestPath("QUORBIT_BINARY"), "disk"));
   ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
   t.keys("Y");
   ASSERT_TRUE(t.waitEnded()) << t.screen();
@@ -288,7 +288,7 @@ TEST(DiskFaultEndToEnd, AFifoOrADeviceNamedQuorbitCfgIsErrorNumber75) {
 TEST(DiskFaultEndToEnd, AReadOnlyConfigurationStartsAndOnlyASaveIsErrorNumber75) {
   TmuxSession t;
   WriteConfig(t, 50);
-  const std::string config = ReadFile(t.dir() / "QUORBIT.CFG");
+  const std::string config = FileText(t.dir() / "QUORBIT.CFG");
   ASSERT_EQ(::chmod((t.dir() / "QUORBIT.CFG").c_str(), 0444), 0);
   ASSERT_TRUE(t.start(80, 50));
   ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
@@ -302,14 +302,14 @@ TEST(DiskFaultEndToEnd, AReadOnlyConfigurationStartsAndOnlyASaveIsErrorNumber75)
   EXPECT_EQ(t.exitStatus(), 0);
   ExpectTerminalRestored(t);
   EXPECT_TRUE(t.waitForText("Error Number 75 has occurred. Program Ends.")) << t.lastScreen();
-  EXPECT_EQ(ReadFile(t.dir() / "QUORBIT.CFG"), config);
+  EXPECT_EQ(FileText(t.dir() / "QUORBIT.CFG"), config);
 }
 
 TEST(DiskFaultEndToEnd, AStartDirectoryThatBecameReadOnlyIsErrorNumber70) {
   TmuxSession t;
   Mount disk(t.dir() / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "this test needs the right to mount a tmpfs";
-  ASSERT_TRUE(t.start(80, 25, {}, false, QUORBIT_BINARY, "disk"));
+  ASSERT_TRUE(t.start(80, 25, {}, false, TestPath("QUORBIT_BINARY"), "disk"));
   ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
   ASSERT_TRUE(disk.makeReadOnly());
   t.keys("Y");
@@ -326,7 +326,7 @@ TEST(DiskFaultEndToEnd, AColorSaveToAFullDiskIsErrorNumber61) {
   Mount disk(t.dir() / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "this test needs the right to mount a tmpfs";
   std::ofstream(t.dir() / "disk" / "QUORBIT.CFG", std::ios::binary) << ConfigRecord();
-  ASSERT_TRUE(t.start(80, 25, {}, false, QUORBIT_BINARY, "disk"));
+  ASSERT_TRUE(t.start(80, 25, {}, false, TestPath("QUORBIT_BINARY"), "disk"));
   ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
   t.keys("Space");
   ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
@@ -347,7 +347,7 @@ TEST(DiskFaultEndToEnd, AColorSaveToAFullDiskOfTheTestBuildIsErrorNumber61) {
   WriteConfig(t);
   const fs::path marker = t.dir() / "disk-fails";
   ASSERT_TRUE(t.start(80, 25, "QUORBIT_FAULT_MARKER=" + Quote(marker.string()), false,
-                      QUORBIT_FAULTY_BINARY));
+                      TestPath("QUORBIT_FAULTY_BINARY")));
   ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
   t.keys("Space");
   ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
@@ -368,9 +368,9 @@ class FaultyDisk : public ::testing::Test {
   void SetUp() override {
     marker_ = t.dir() / "disk-fails";
     WriteConfig(t);
-    before_ = ReadFile(config());
+    before_ = FileText(config());
     ASSERT_TRUE(t.start(80, 25, "QUORBIT_FAULT_MARKER=" + Quote(marker_.string()), false,
-                        QUORBIT_FAULTY_BINARY));
+                        TestPath("QUORBIT_FAULTY_BINARY")));
     ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
     t.keys("Space");
     ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
@@ -391,11 +391,11 @@ TEST_F(FaultyDisk, RetrySavesTheNewColorsOnceTheFaultIsGone) {
   t.keys("r");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(t.waitForText("Write fault. Abort, Retry, or Ignore?")) << t.lastScreen();
-  EXPECT_EQ(ReadFile(config()), before_);
+  EXPECT_EQ(FileText(config()), before_);
   repair();
   t.keys("r");
   // The question stays on the message line with its answer; the save is done.
-  ASSERT_TRUE(t.waitFor([&](const std::string&) { return ReadFile(config()) == BrownTextRecord(); }))
+  ASSERT_TRUE(t.waitFor([&](const std::string&) { return FileText(config()) == BrownTextRecord(); }))
       << t.lastScreen();
   // The program goes on (after the second the save waits for): the menus
   // still open.
@@ -411,7 +411,7 @@ TEST_F(FaultyDisk, IgnoreGoesOnWithoutTheSave) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   t.keys("M-c");
   EXPECT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
-  EXPECT_EQ(ReadFile(config()), before_);
+  EXPECT_EQ(FileText(config()), before_);
 }
 
 TEST_F(FaultyDisk, AbortEndsTheProgram) {
@@ -421,7 +421,7 @@ TEST_F(FaultyDisk, AbortEndsTheProgram) {
   ExpectTerminalRestored(t);
   EXPECT_TRUE(t.waitForText("Write fault. Abort, Retry, or Ignore? A")) << t.lastScreen();
   repair();
-  EXPECT_EQ(ReadFile(config()), before_);
+  EXPECT_EQ(FileText(config()), before_);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ class PackageEndToEnd : public ::testing::Test {
 
 TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   int status = 0;
-  const std::string made = Shell("cpack --config " + Quote(QUORBIT_CPACK_CONFIG) + " -B " +
+  const std::string made = Shell("cpack --config " + Quote(TestPath("QUORBIT_CPACK_CONFIG")) + " -B " +
                                      Quote((scratch_ / "out").string()),
                                  &status);
   ASSERT_EQ(status, 0) << made;
@@ -121,7 +121,7 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   EXPECT_EQ(Shell(Quote(program.string()) + " --version"), "quorbit " QUORBIT_VERSION "\n");
   EXPECT_TRUE(Has(Shell(Quote(viewer.string()) + " --version"), "quorbit-help"));
   // The viewer carries the help behind itself: the package kept it whole.
-  EXPECT_EQ(fs::file_size(viewer), fs::file_size(QUORBIT_HELP_VIEWER));
+  EXPECT_EQ(fs::file_size(viewer), fs::file_size(TestPath("QUORBIT_HELP_VIEWER")));
 
   const std::string control = Shell("dpkg-deb -f " + Quote(deb.string()) + " Package Version Architecture", &status);
   ASSERT_EQ(status, 0) << control;
@@ -162,7 +162,7 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   // The unpacked program, started in a directory without a help document,
   // shows the same help as the program of the build folder.
   const std::string installedHelp = HelpScreenOf(program.string());
-  const std::string builtHelp = HelpScreenOf(QUORBIT_BINARY);
+  const std::string builtHelp = HelpScreenOf(TestPath("QUORBIT_BINARY"));
   ASSERT_FALSE(builtHelp.empty());
   EXPECT_EQ(installedHelp, builtHelp);
 

@@ -21,7 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_contents.h"
+#include "support/test_paths.h"
+
 namespace quorbit::e2e {
+
+using test::FileText;
+using test::TestPath;
 
 inline std::string Quote(const std::string& s) {
   std::string q = "'";
@@ -42,13 +48,6 @@ inline std::string Shell(const std::string& command, int* status = nullptr) {
   int rc = pclose(p);
   if (status) *status = rc;
   return out;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // A captured screen's rows, as capture-pane gives them (without the blank
@@ -97,7 +96,7 @@ class TmuxSession {
   // interactive shell would, so that it can be stopped. The program starts
   // in directory, relative to dir(), and may be another binary.
   bool start(int columns, int rows, const std::string& env = {}, bool jobControl = false,
-             const std::string& binary = QUORBIT_BINARY, const std::string& directory = ".") {
+             const std::string& binary = TestPath("QUORBIT_BINARY"), const std::string& directory = ".") {
     if (dir_.empty()) return false;
     const std::string script = (dir_ / "run.sh").string();
     std::ofstream(dir_ / "start.sh") << "ulimit -c 0\necho $$ > pid\ncd " << Quote(directory) << "\n"
@@ -185,9 +184,9 @@ class TmuxSession {
     }
     return false;
   }
-  int exitStatus() const { return std::stoi("0" + ReadFile(dir_ / "rc")); }
-  std::string stty() const { return ReadFile(dir_ / "stty.txt"); }
-  int pid() const { return std::stoi("0" + ReadFile(dir_ / "pid")); }
+  int exitStatus() const { return std::stoi("0" + FileText(dir_ / "rc")); }
+  std::string stty() const { return FileText(dir_ / "stty.txt"); }
+  int pid() const { return std::stoi("0" + FileText(dir_ / "pid")); }
 
  private:
   std::string socket_;

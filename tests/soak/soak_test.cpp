@@ -36,6 +36,7 @@
 #include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
+#include "support/test_paths.h"
 #include "support/work_dir.h"
 
 namespace quorbit {
@@ -43,6 +44,7 @@ namespace {
 
 using test::Machine;
 using test::ScriptedDevice;
+using test::TestPath;
 using test::WorkDir;
 
 constexpr std::uint64_t kDefaultSeed = 20261223;
@@ -99,7 +101,7 @@ class Soak {
 
   // Plays the events; returns "" or what went wrong first.
   std::string run() {
-    std::ifstream document(QUORBIT_HELP_DOCUMENT, std::ios::binary);
+    std::ifstream document(TestPath("QUORBIT_HELP_DOCUMENT"), std::ios::binary);
     std::ofstream(dir_.file("QUORBIT.HYP"), std::ios::binary) << document.rdbuf();
     const int descriptors = OpenDescriptors();
     const auto started = std::chrono::steady_clock::now();
