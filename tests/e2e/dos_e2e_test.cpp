@@ -127,6 +127,9 @@ TEST(DosEndToEnd, CtrlCAndCtrlZAtACommandAreTheCommands) {
   ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=/bin/sh", true)) << t.lastScreen();
   ASSERT_TRUE(RunCommandLine(t, "sleep 30")) << t.lastScreen();
   ASSERT_TRUE(t.waitGone("Enter DOS-Command")) << t.lastScreen();
+  // The shell's screen shows before the command has the terminal; until it
+  // has, a Ctrl+C or Ctrl+Z goes to the program.
+  ASSERT_TRUE(t.waitForCommandInForeground());
   t.keys("C-c");
   ASSERT_TRUE(t.waitForText(kPause)) << t.lastScreen();
   t.keys("x");
@@ -134,6 +137,7 @@ TEST(DosEndToEnd, CtrlCAndCtrlZAtACommandAreTheCommands) {
 
   ASSERT_TRUE(RunCommandLine(t, "sleep 1 && echo went")) << t.lastScreen();
   ASSERT_TRUE(t.waitGone("Enter DOS-Command")) << t.lastScreen();
+  ASSERT_TRUE(t.waitForCommandInForeground());
   t.keys("C-z");
   ASSERT_TRUE(t.waitForAll({"went", kPause})) << t.lastScreen();
   t.keys("x");

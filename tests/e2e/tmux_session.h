@@ -188,6 +188,32 @@ class TmuxSession {
   std::string stty() const { return FileText(dir_ / "stty.txt"); }
   int pid() const { return std::stoi("0" + FileText(dir_ / "pid")); }
 
+  // Waits (up to 10 s) until a command the program started runs in the
+  // terminal's foreground: a process group other than the program's has the
+  // terminal, and the process leading it is no longer a copy of the program
+  // (until its exec it may still ignore what a Ctrl+C or Ctrl+Z sends).
+  bool waitForCommandInForeground() const {
+    const std::string program = "/proc/" + std::to_string(pid());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      // pid (name) state ppid pgrp session tty tpgid ...
+      const std::string stat = FileText(program + "/stat");
+      const std::size_t name = stat.rfind(')');
+      std::istringstream fields(name == std::string::npos ? "" : stat.substr(name + 1));
+      std::string state;
+      long ppid = 0, group = 0, session = 0, tty = 0, foreground = 0;
+      if (fields >> state >> ppid >> group >> session >> tty >> foreground && foreground > 0 &&
+          foreground != group) {
+        std::error_code ours, theirs;
+        const auto binary = std::filesystem::read_symlink(program + "/exe", ours);
+        const auto leader = std::filesystem::read_symlink("/proc/" + std::to_string(foreground) + "/exe", theirs);
+        if (!ours && !theirs && leader != binary) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+  }
+
  private:
   std::string socket_;
   std::filesystem::path dir_;
