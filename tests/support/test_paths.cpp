@@ -19,6 +19,10 @@ const std::map<std::string, std::string>& Paths() {
   static const std::map<std::string, std::string> paths = [] {
     std::map<std::string, std::string> read;
     std::ifstream in(PathsFile());
+    if (!in) {
+      throw std::runtime_error("cannot read " + PathsFile().string() +
+                               ", which the build writes beside the test programs");
+    }
     for (std::string line; std::getline(in, line);) {
       const std::size_t equals = line.find('=');
       if (equals != std::string::npos) read[line.substr(0, equals)] = line.substr(equals + 1);
