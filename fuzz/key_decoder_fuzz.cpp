@@ -31,6 +31,7 @@ class Sink : public quorbit::pc::InputSink {
   }
   void mouseMoved(int column, int row) override { FUZZ_CHECK(column >= 0 && row >= 0); }
   void mouseButton(int button, bool) override { FUZZ_CHECK(button >= 0 && button <= 2); }
+  void mouseWheel(int steps) override { FUZZ_CHECK(steps != 0); }
   bool keystrokesPending() const override { return !buffer.empty(); }
   // The BIOS buffer's 15 keystrokes: the rest waits in the decoder.
   bool keystrokeRoom() const override { return buffer.size() < 15; }

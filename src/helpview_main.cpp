@@ -1,6 +1,7 @@
 // quorbit-help: the stand-alone help viewer in a terminal. Its own file
 // carries the help document behind the program; a viewer that carries none
 // shows the document named on its command line.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,7 +14,9 @@
 
 #include "app/context.h"
 #include "help/document.h"
+#include "helpview/bookmark_file.h"
 #include "helpview/command_line.h"
+#include "helpview/leftovers.h"
 #include "helpview/opening.h"
 #include "helpview/standalone.h"
 #include "pc/pc.h"
@@ -29,22 +32,32 @@ namespace helpview = quorbit::helpview;
 constexpr int kFailed = 1;
 constexpr int kWrongUsage = 2;
 
+// The name the program was started by, as its messages give it.
+std::string ProgramName(int argc, char** argv, bool carriesDocument) {
+  std::string name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  name = name.substr(name.find_last_of('/') + 1);
+  if (!name.empty()) return name;
+  return carriesDocument ? "quorbit-help" : "quorbit-helpview";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const helpview::CommandLine line = helpview::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  switch (line.action) {
-    case helpview::CommandLine::Help:
-      std::cout << helpview::kUsageText;
-      return 0;
-    case helpview::CommandLine::Version:
-      std::cout << helpview::kVersionText;
-      return 0;
-    case helpview::CommandLine::Wrong:
-      std::cerr << "quorbit-help: " << line.problem << "\n" << helpview::kShortUsage;
-      return kWrongUsage;
-    case helpview::CommandLine::Run:
-      break;
+  if (line.action != helpview::CommandLine::Run) {
+    const bool carries = helpview::CarriesDocument("/proc/self/exe").value_or(true);
+    const std::string name = ProgramName(argc, argv, carries);
+    switch (line.action) {
+      case helpview::CommandLine::Help:
+        std::cout << helpview::UsageText(name, carries);
+        return std::cout.flush() ? 0 : kFailed;
+      case helpview::CommandLine::Version:
+        std::cout << helpview::kVersionText;
+        return std::cout.flush() ? 0 : kFailed;
+      default:
+        std::cerr << name << ": " << line.problem << "\n" << helpview::ShortUsage(name, carries);
+        return kWrongUsage;
+    }
   }
 
   // As the program: the screen goes to standard output's terminal and the
@@ -63,6 +76,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorbit-help: %s\n", e.what());
     return kFailed;
   }
+  // A signal that ends the viewer ends its print command and removes a new
+  // file it was writing too.
+  quorbit::term::Terminal::atFatalSignal(&helpview::EndLeftovers);
   quorbit::term::TerminalDevice device(*terminal);
   quorbit::pc::Pc machine(device);
   quorbit::Context ctx(machine);
@@ -76,6 +92,12 @@ int main(int argc, char** argv) {
     return opening.exitCode;
   }
   if (const char* command = std::getenv("QUORBIT_PRINT")) setup.print.command = command;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') {
+    const struct passwd* user = ::getpwuid(::getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  setup.dataDirectory = helpview::UserDataDirectory(std::getenv("XDG_DATA_HOME"), home);
   setup.glyph = [](std::uint8_t c) { return quorbit::term::Cp437Utf8(c); };
 
   device.start();

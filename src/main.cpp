@@ -27,13 +27,17 @@ constexpr char kHelp[] =
     "F10 (or Alt) opens the menu bar, F1 shows help, F2 quits.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
+    "  -V, --version  show the version and exit\n"
     "\n"
     "See quorbit(1) for the keys, the mouse and the files.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every word is looked at before anything is done: an unknown option or
+  // an argument is a usage error wherever it stands, and of --help and
+  // --version the first one given is answered.
+  enum class Asked { Nothing, Help, Version } asked = Asked::Nothing;
   bool options = true;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -41,25 +45,22 @@ int main(int argc, char** argv) {
       options = false;  // the end of the options, as everywhere
       continue;
     }
-    if (!options) {
-      std::fprintf(stderr, "quorbit: unexpected argument '%s'\n", arg);
-      std::fputs(kUsage, stderr);
-      return 2;
+    const bool help = std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+    const bool version = std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0;
+    if (options && (help || version)) {
+      if (asked == Asked::Nothing) asked = help ? Asked::Help : Asked::Version;
+      continue;
     }
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-      std::fputs(kHelp, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (std::strcmp(arg, "--version") == 0) {
-      std::fputs("quorbit " QUORBIT_VERSION "\n", stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (arg[0] == '-')
+    if (options && arg[0] == '-' && arg[1] != '\0')
       std::fprintf(stderr, "quorbit: unknown option '%s'\n", arg);
     else
       std::fprintf(stderr, "quorbit: unexpected argument '%s'\n", arg);
     std::fputs(kUsage, stderr);
     return 2;
+  }
+  if (asked != Asked::Nothing) {
+    std::fputs(asked == Asked::Help ? kHelp : "quorbit " QUORBIT_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
   // The program draws on its standard output's terminal and reads keys from

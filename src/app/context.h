@@ -51,6 +51,10 @@ struct Context {
   std::string lastKey;
   int lastScan = 0;
   int mouseColumn = 1, mouseRow = 1, mouseButtons = 0;
+  // The wheel's notches at the last ReadKey (negative up), read only while
+  // a screen that scrolls by the wheel asks for them (WheelWanted).
+  int mouseWheel = 0;
+  bool wheelWanted = false;
   InputEvent currentEvent{0, 0, 0, ' ', 0, ' ', {}};
   int menuLatch = 0;
   std::string shownTime;
@@ -66,6 +70,11 @@ struct Context {
   std::vector<std::string> helpDirectories;
   int helpContext = 11;
   HelpViewerFlags helpViewer;
+  // While the message line says that no help could be shown: its row, the
+  // cells the notice covers and the notice's own, so that the next key or
+  // click puts the line back as it was.
+  int helpNoticeRow = 0;
+  std::vector<std::uint16_t> beneathHelpNotice, helpNotice;
 
   Hooks hooks;
 };

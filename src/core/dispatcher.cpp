@@ -190,7 +190,8 @@ void SettleWait(Context& ctx) {
   auto& clock = ctx.pc.clock;
   const long start = clock.ticks();
   for (;;) {
-    if (!ctx.pc.keyboard.read().empty()) return;
+    // A key ends the wait and stays for whatever comes next.
+    if (ctx.pc.keyboard.keystrokeWaiting()) return;
     long elapsed = clock.ticks() - start;
     if (elapsed < 0) elapsed += pc::kTicksPerDay;  // past midnight
     // 18.2 ticks make a second.

@@ -27,6 +27,16 @@ std::string Beneath(std::string directory, std::string_view relative) {
   return directory + (directory.empty() || directory.back() != '/' ? "/" : "") + std::string(relative);
 }
 
+bool NotThere(int code) { return code == pc::kErrorFileNotFound || code == pc::kErrorPathNotFound; }
+
+std::string UnavailableText(const std::string& fileName, int code, int topic) {
+  const std::string start = "Help is not available: " + fileName;
+  if (NotThere(code)) return start + " was not found.";
+  if (code == kTopicOutOfRange) return start + " has no topic " + std::to_string(topic) + ".";
+  if (code < 0) return start + " is damaged.";
+  return start + " cannot be read (error " + std::to_string(code) + ").";
+}
+
 }  // namespace
 
 std::vector<std::string> HelpDocumentPlaces(const std::string& fileName,
@@ -47,13 +57,10 @@ std::vector<std::string> InstalledHelpDirectories(const std::string& programPath
   };
   const auto slash = programPath.find_last_of('/');
   if (slash != std::string::npos) {
-    const std::string programDirectory = slash == 0 ? "/" : programPath.substr(0, slash);
-    add(programDirectory);
-#ifdef QUORBIT_DATA_DIR_FROM_BIN
+    add(slash == 0 ? "/" : programPath.substr(0, slash));
     // The data directory as seen from the installed program, so that a tree
     // installed under another prefix, or unpacked anywhere, finds its own.
-    add(Beneath(programDirectory, QUORBIT_DATA_DIR_FROM_BIN));
-#endif
+    if (std::string data = InstalledDataDirectory(programPath); !data.empty()) add(std::move(data));
   }
 #ifdef QUORBIT_DATA_DIR
   add(QUORBIT_DATA_DIR);
@@ -61,16 +68,34 @@ std::vector<std::string> InstalledHelpDirectories(const std::string& programPath
   return directories;
 }
 
-void ShowHelp(Context& ctx, const std::string& fileName, int topic, int& result) {
+std::string InstalledDataDirectory(const std::string& programPath) {
+  const auto slash = programPath.find_last_of('/');
+  if (slash == std::string::npos) return {};
+#ifdef QUORBIT_DATA_DIR_FROM_BIN
+  return Beneath(slash == 0 ? "/" : programPath.substr(0, slash), QUORBIT_DATA_DIR_FROM_BIN);
+#else
+  return {};
+#endif
+}
+
+void ShowHelp(Context& ctx, const std::string& fileName, int topic, int& result, std::string* unavailable) {
   const DocumentAccess access = result == kResultReadOnly ? DocumentAccess::ReadOnly : DocumentAccess::ReadWrite;
+  // The current directory first, then the copies installed with the
+  // program. What kept the first document found from showing the topic
+  // says more than the places where there was none.
   int code = pc::kErrorFileNotFound;
-  // The current directory first; the copy installed with the program when
-  // there is none there.
   for (const std::string& place : HelpDocumentPlaces(fileName, ctx.helpDirectories)) {
-    code = RunHelpViewer(ctx, place, access, topic);
-    if (code != pc::kErrorFileNotFound) break;
+    const HelpViewerRun run = RunHelpViewer(ctx, place, access, topic);
+    if (run.shown) {
+      if (unavailable) unavailable->clear();
+      if (run.code != 0) result = run.code;
+      return;
+    }
+    if (!NotThere(code) || NotThere(run.code)) continue;
+    code = run.code;
   }
-  if (code != 0) result = code;
+  result = code;
+  if (unavailable) *unavailable = UnavailableText(fileName, code, topic);
 }
 
 }  // namespace quorbit

@@ -24,6 +24,8 @@ constexpr int kPageUp = -pc::kScanPageUp, kPageDown = -pc::kScanPageDown, kHome 
 constexpr int kShiftTab = -pc::kScanShiftTab;
 constexpr int kFirstHotKey = '0', kLastHotKey = 'Z';
 constexpr int kLeftButton = 0, kRightButton = 1;
+// How far one notch of the wheel scrolls.
+constexpr int kWheelLines = 3;
 
 using pc::MouseHidden;
 
@@ -41,6 +43,7 @@ void HelpViewer::start(int topic) {
   currentRecord_ = 0;
   shownTopic_ = -1;
   newTopic_ = true;
+  shown_ = false;
   history_ = {};
 }
 
@@ -128,6 +131,7 @@ void HelpViewer::loadTopic() {
   highlightedLink_ = 0;
   if (topic().kind == kKindWindow) putSavedScreenBack();
   drawWindow();
+  shown_ = true;
   drawnFirstLine_ = -999;
   shownTopic_ = currentTopic_;
 }
@@ -247,6 +251,7 @@ void HelpViewer::waitForTick(bool untilRelease) {
 
 void HelpViewer::readInput() {
   keyCode_ = 0;
+  wheel_ = 0;
   HelpViewerFlags& flags = ctx_.helpViewer;
   if (firstPass_) {
     firstPass_ = false;
@@ -255,9 +260,10 @@ void HelpViewer::readInput() {
       mouse_.show();
       flags.mouseReady = true;
     }
-    // Presses counted before help opened are not help's.
+    // Presses and notches counted before help opened are not help's.
     mouse_.pressInfo(kLeftButton);
     mouse_.pressInfo(kRightButton);
+    mouse_.wheelSteps();
   }
   // A button held on an arrow scrolls one line a tick.
   if (repeating_) {
@@ -293,7 +299,8 @@ void HelpViewer::readInput() {
       keyCode_ = kLeaveClick;
     }
   }
-  if (keyCode_ == 0) keyCode_ = viewer::KeyCode(ctx_.pc.keyboard.read());
+  if (keyCode_ == 0) wheel_ = mouse_.wheelSteps();
+  if (keyCode_ == 0 && wheel_ == 0) keyCode_ = viewer::KeyCode(ctx_.pc.keyboard.read());
 }
 
 void HelpViewer::mouseAt(int column, int row, bool newPress) {
@@ -343,6 +350,10 @@ void HelpViewer::mouseAt(int column, int row, bool newPress) {
 }
 
 void HelpViewer::carryOut() {
+  if (wheel_ != 0) {
+    wheelScroll();
+    return;
+  }
   switch (keyCode_) {
     case kTab:
     case kSpace:
@@ -388,6 +399,13 @@ void HelpViewer::up() {
   const int before = selectedLink_;
   selectedLink_ = viewer::NearestLink(doc_.links, selectedLink_, -1);
   if ((selectedLink_ == before || !inView(selectedLink_)) && firstLine_ > 1) --firstLine_;
+}
+
+void HelpViewer::wheelScroll() {
+  // The text moves, the selection stays where it is, as on a scroll bar.
+  if (topic().lineCount <= topic().height) return;
+  firstLine_ += kWheelLines * wheel_;
+  clampFirstLine();
 }
 
 void HelpViewer::pageDown() {
@@ -507,20 +525,20 @@ void HelpViewer::stepBack(const HistoryEntry& entry) {
   shownTopic_ = 0;
 }
 
-int RunHelpViewer(Context& ctx, const std::string& path, DocumentAccess access, int topic) {
+HelpViewerRun RunHelpViewer(Context& ctx, const std::string& path, DocumentAccess access, int topic) {
   HelpDocument doc(ctx.pc);
   int result = OpenDocument(doc, path, access);
   // The viewer never writes: a copy it may not write to is read as it is.
   if ((result == 75 || result == 70) && access == DocumentAccess::ReadWrite)
     result = OpenDocument(doc, path, DocumentAccess::ReadOnly);
   if (result == 0) result = CheckTopicNumber(doc, topic);
-  if (result != 0) return result;
+  if (result != 0) return {result, false};
   HelpViewer viewer(ctx, doc);
   viewer.start(topic);
   viewer.run();
   viewer.restoreScreen();
   CloseDocument(doc);
-  return viewer.error();
+  return {viewer.error(), viewer.shown()};
 }
 
 }  // namespace quorbit

@@ -1,6 +1,7 @@
 #pragma once
 // The help viewer: shows a topic of a help document in its own window over
-// the program's screen, scrolls it, follows its links and steps back through
+// the program's screen, scrolls it (also by the mouse wheel, three lines a
+// notch), follows its links and steps back through
 // the topics seen, until Esc or a right click. The program's screen (its top
 // 25 rows) and the text cursor are as before when it returns.
 //
@@ -21,10 +22,14 @@
 
 namespace quorbit {
 
-// Shows topic of the document at path. The result is 0 when help was shown,
-// else the reader's error code (-1, -2, -4) or the positive number of a DOS
-// failure.
-int RunHelpViewer(Context& ctx, const std::string& path, DocumentAccess access, int topic);
+// What a run of the viewer on one document came to.
+struct HelpViewerRun {
+  int code = 0;        // 0, the reader's error code (-1, -2, -4) or the positive number of a DOS failure
+  bool shown = false;  // a topic was on the screen (a later topic may still have failed)
+};
+
+// Shows topic of the document at path until the user leaves help.
+HelpViewerRun RunHelpViewer(Context& ctx, const std::string& path, DocumentAccess access, int topic);
 
 // What a run of the viewer ended with besides Esc and the leave keys: a left
 // click that the caller's leaveClick took.
@@ -64,6 +69,8 @@ class HelpViewer {
   int run();
   // 0, or the error that ended the last run.
   int error() const { return error_; }
+  // Whether a topic's window has been drawn since start().
+  bool shown() const { return shown_; }
 
   // Where the viewer stands: the topic shown, its selected link and the
   // line at the top of its window.
@@ -118,6 +125,7 @@ class HelpViewer {
   void recordLeaving();
   void stepBack(const viewer::HistoryEntry& entry);
   void clampFirstLine();
+  void wheelScroll();
 
   static constexpr int kSavedCells = viewer::kRows * pc::kColumns;
 
@@ -137,7 +145,9 @@ class HelpViewer {
   bool scrollBar_ = false;
   int thumbRow_ = 0;
   int keyCode_ = 0;
+  int wheel_ = 0;  // the wheel's notches read on this pass
   int error_ = 0;
+  bool shown_ = false;
   bool firstPass_ = true;
   bool repeating_ = false;  // the last pass scrolled for a button held down
 

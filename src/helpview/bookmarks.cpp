@@ -1,8 +1,10 @@
 #include "helpview/bookmarks.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "helpview/failures.h"
+#include "helpview/leftovers.h"
 #include "pc/ascii.h"
 #include "pc/error_numbers.h"
 
@@ -12,6 +14,7 @@ namespace {
 
 constexpr long kChunk = 64 * 1024;
 constexpr int kReadOnly = 0x01;
+constexpr int kAnyFile = 0x27;  // find first: read-only, hidden, system and archive files
 
 std::string Directory(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -23,6 +26,20 @@ std::vector<std::uint8_t> Bytes(const DocumentTrailer& trailer) {
   std::vector<std::uint8_t> out;
   AppendDocumentTrailer(out, trailer);
   return out;
+}
+
+}  // namespace
+
+bool Exists(pc::Pc& pc, const std::string& path) {
+  bool found = false;
+  Noted(pc.errors, [&] { found = pc.dos.findFirst(path, kAnyFile); });
+  return found;
+}
+
+int WriteAll(pc::Pc& pc, int handle, const void* bytes, long count) {
+  long wrote = 0;
+  const int failure = Noted(pc.errors, [&] { wrote = pc.dos.write(handle, bytes, count); });
+  return failure != 0 ? failure : wrote != count ? pc::kErrorDiskFull : 0;
 }
 
 // Why creating or writing the new file failed, for the user.
@@ -39,11 +56,10 @@ std::string WhyNotWritten(int failure, const std::string& path) {
   }
 }
 
-}  // namespace
-
 std::vector<Bookmark> BookmarksOf(const DocumentTrailer& trailer) {
-  const int count = std::min<int>(trailer.bookmarkCount, kBookmarkSlots);
-  return {trailer.bookmarks.begin(), trailer.bookmarks.begin() + count};
+  // A count above six is damage: what the slots hold is nobody's bookmark.
+  if (trailer.bookmarkCount > kBookmarkSlots) return {};
+  return {trailer.bookmarks.begin(), trailer.bookmarks.begin() + trailer.bookmarkCount};
 }
 
 DocumentTrailer WithBookmarks(DocumentTrailer trailer, const std::vector<Bookmark>& marks) {
@@ -61,9 +77,12 @@ std::string ShownName(const Bookmark& mark) { return std::string(pc::TrimRight(m
 
 bool CanReplace(pc::Pc& pc, const std::string& path, std::string& why) {
   int attributes = 0;
-  if (int failure = Noted(pc.errors, [&] { attributes = pc.dos.attributes(path); })) {
-    why = FailureText(failure);
-    return false;
+  // A file not made yet only needs its directory.
+  if (Exists(pc, path)) {
+    if (int failure = Noted(pc.errors, [&] { attributes = pc.dos.attributes(path); })) {
+      why = FailureText(failure);
+      return false;
+    }
   }
   if (attributes & kReadOnly) {
     why = "the file is read-only";
@@ -82,6 +101,33 @@ bool CanReplace(pc::Pc& pc, const std::string& path, std::string& why) {
   return true;
 }
 
+int WriteAnew(pc::Pc& pc, const std::string& path, const std::string& modelFile,
+              const std::function<int(int handle)>& body) {
+  pc::Dos& dos = pc.dos;
+  std::string created;
+  int to = 0;
+  if (int failure = Noted(pc.errors, [&] { to = dos.createUnique(Directory(path), created, modelFile); }))
+    return failure;
+  NoteNewFile(created);
+  // Gone again on every way out but the rename, an exception's included.
+  struct Removed {
+    pc::Pc& pc;
+    const std::string& created;
+    bool renamed = false;
+    ~Removed() {
+      if (!renamed) Noted(pc.errors, [&] { pc.dos.remove(created); });
+      NoteNewFile({});
+    }
+  } removed{pc, created};
+  int failure = body(to);
+  if (failure == 0) failure = Noted(pc.errors, [&] { dos.commit(to); });
+  const int closing = Noted(pc.errors, [&] { dos.close(to); });
+  if (failure == 0) failure = closing;
+  if (failure == 0) failure = Noted(pc.errors, [&] { dos.rename(created, path); });
+  removed.renamed = failure == 0;
+  return failure;
+}
+
 SaveOutcome SaveTrailer(pc::Pc& pc, const std::string& path, std::uint64_t size, const DocumentTrailer& before,
                         const DocumentTrailer& trailer) {
   pc::Dos& dos = pc.dos;
@@ -94,7 +140,11 @@ SaveOutcome SaveTrailer(pc::Pc& pc, const std::string& path, std::uint64_t size,
   int from = 0;
   if ((failure = Noted(pc.errors, [&] { from = dos.open(path, pc::OpenMode::Read); })))
     return {false, "it cannot be read again: " + FailureText(failure)};
-  auto closeFrom = [&] { Noted(pc.errors, [&] { dos.close(from); }); };
+  struct Closed {
+    pc::Pc& pc;
+    int handle;
+    ~Closed() { Noted(pc.errors, [&] { pc.dos.close(handle); }); }
+  } closed{pc, from};
 
   // Another program may have replaced the file since it was read.
   long now = 0;
@@ -106,49 +156,28 @@ SaveOutcome SaveTrailer(pc::Pc& pc, const std::string& path, std::uint64_t size,
       if (dos.read(from, last.data(), kTrailerSize) != kTrailerSize) last.clear();
     });
   }
-  if (failure != 0) {
-    closeFrom();
-    return {false, "it cannot be read again: " + FailureText(failure)};
-  }
+  if (failure != 0) return {false, "it cannot be read again: " + FailureText(failure)};
   if (static_cast<std::uint64_t>(now) != size || last.size() != kTrailerSize ||
-      Bytes(ParseDocumentTrailer(last.data())) != Bytes(before)) {
-    closeFrom();
+      Bytes(ParseDocumentTrailer(last.data())) != Bytes(before))
     return {false, "the file was changed by another program while it was shown"};
-  }
 
-  std::string created;
-  int to = 0;
-  if ((failure = Noted(pc.errors, [&] { to = dos.createUnique(Directory(path), created, path); }))) {
-    closeFrom();
-    return {false, WhyNotWritten(failure, path)};
-  }
   // Everything in front of the trailer as it is, then the new trailer.
-  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunk));
-  failure = Noted(pc.errors, [&] { dos.seek(from, 0); });
-  for (std::uint64_t done = 0; failure == 0 && done < size - kTrailerSize;) {
-    const long want = static_cast<long>(std::min<std::uint64_t>(kChunk, size - kTrailerSize - done));
-    long got = 0, wrote = 0;
-    failure = Noted(pc.errors, [&] { got = dos.read(from, chunk.data(), want); });
-    if (failure == 0 && got != want) failure = pc::kErrorDeviceIo;  // shorter than it was a moment ago
-    if (failure == 0) failure = Noted(pc.errors, [&] { wrote = dos.write(to, chunk.data(), want); });
-    if (failure == 0 && wrote != want) failure = pc::kErrorDiskFull;
-    done += static_cast<std::uint64_t>(want);
-  }
-  const std::vector<std::uint8_t> written = Bytes(trailer);
-  if (failure == 0) {
-    long wrote = 0;
-    failure = Noted(pc.errors, [&] { wrote = dos.write(to, written.data(), kTrailerSize); });
-    if (failure == 0 && wrote != kTrailerSize) failure = pc::kErrorDiskFull;
-  }
-  if (failure == 0) failure = Noted(pc.errors, [&] { dos.commit(to); });
-  const int closing = Noted(pc.errors, [&] { dos.close(to); });
-  if (failure == 0) failure = closing;
-  closeFrom();
-  if (failure == 0) failure = Noted(pc.errors, [&] { dos.rename(created, path); });
-  if (failure != 0) {
-    Noted(pc.errors, [&] { dos.remove(created); });
-    return {false, WhyNotWritten(failure, path)};
-  }
+  failure = WriteAnew(pc, path, path, [&](int to) {
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunk));
+    int failed = Noted(pc.errors, [&] { dos.seek(from, 0); });
+    for (std::uint64_t done = 0; failed == 0 && done < size - kTrailerSize;) {
+      const long want = static_cast<long>(std::min<std::uint64_t>(kChunk, size - kTrailerSize - done));
+      long got = 0;
+      failed = Noted(pc.errors, [&] { got = dos.read(from, chunk.data(), want); });
+      if (failed == 0 && got != want) failed = pc::kErrorDeviceIo;  // shorter than it was a moment ago
+      if (failed == 0) failed = WriteAll(pc, to, chunk.data(), want);
+      done += static_cast<std::uint64_t>(want);
+    }
+    const std::vector<std::uint8_t> written = Bytes(trailer);
+    if (failed == 0) failed = WriteAll(pc, to, written.data(), kTrailerSize);
+    return failed;
+  });
+  if (failure != 0) return {false, WhyNotWritten(failure, path)};
   return {true, {}};
 }
 

@@ -143,9 +143,10 @@ std::vector<std::string> WrapText(const std::vector<std::string>& paragraphs, in
 }
 
 BoxInput::BoxInput(pc::Pc& pc) : pc_(pc) {
-  // Presses counted before the box opened are not the box's.
+  // Presses and notches counted before the box opened are not the box's.
   pc_.mouse.pressInfo(kLeftButton);
   pc_.mouse.pressInfo(kRightButton);
+  pc_.mouse.wheelSteps();
 }
 
 BoxEvent BoxInput::next() {
@@ -177,6 +178,11 @@ BoxEvent BoxInput::next() {
   if (pressed_) {
     pressed_ = false;
     event.kind = BoxEvent::LeftUp;
+    return event;
+  }
+  if (const int steps = pc_.mouse.wheelSteps(); steps != 0) {
+    event.kind = BoxEvent::Wheel;
+    event.steps = steps;
     return event;
   }
   const std::string keystroke = pc_.keyboard.read();

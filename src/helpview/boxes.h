@@ -70,7 +70,8 @@ void DrawRow(pc::Video& video, const Frame& frame, int row, std::string_view tex
 // cut); an empty paragraph stays an empty line.
 std::vector<std::string> WrapText(const std::vector<std::string>& paragraphs, int width);
 
-// One pass of input in a box: the mouse first, then one key.
+// One pass of input in a box: the mouse first (its buttons, then its wheel),
+// then one key.
 struct BoxEvent {
   enum Kind {
     None,
@@ -78,9 +79,11 @@ struct BoxEvent {
     LeftDown,    // a new press or the button held, at column, row
     LeftUp,      // the left button let go after a press, at column, row
     RightClick,  // pressed and let go again
+    Wheel,       // steps: the wheel's notches, negative up
   };
   Kind kind = None;
   int key = 0;
+  int steps = 0;
   int character = 0;  // a character key's own byte, its case kept; 0 for an extended key
   int column = 0, row = 0;
 };

@@ -1,14 +1,18 @@
 #include "helpview/command_line.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace quorbit::helpview {
 
-const char* const kUsageText =
-    "Usage: quorbit-help [TOPIC]\n"
-    "       quorbit-help DOCUMENT [TOPIC]   (a viewer that carries no document)\n"
-    "\n"
-    "Shows Quorbit's help document, which this program carries behind itself,\n"
-    "in a terminal of 80 x 25. TOPIC is a topic's name in any case (help index)\n"
-    "or # and its number ('#12', quoted for the shell); without it the help\n"
+namespace {
+
+constexpr std::size_t kHeadBytes = 64;
+
+// What follows the usage lines: the topic, the keys, printing.
+constexpr const char* kAboutTopicAndKeys =
+    "TOPIC is a topic's name in any case (help index) or # and its number ('#12',\n"
+    "quoted for the shell); without it, or when no topic has that name, the help\n"
     "starts at QUORBIT HELP, as the program's help command does.\n"
     "\n"
     "  -h, --help     this text\n"
@@ -16,16 +20,31 @@ const char* const kUsageText =
     "\n"
     "Keys: the keys of Quorbit's help inside a topic; Esc, F10 or the right mouse\n"
     "button the menu (link history, bookmarks, printing, DOS shell), F1 the\n"
-    "viewer's keys, Alt+X exit. Up to six bookmarks are written back into the\n"
-    "program's file when it ends.\n"
+    "viewer's keys, Alt+X exit. Up to six bookmarks are kept: in the program's\n"
+    "file when it is the user's own, else in ~/.local/share/quorbit.\n"
     "\n"
     "Print Current Screen and Eject Page run the command in QUORBIT_PRINT (for\n"
-    "example lp) with the text on its standard input; without it they append to\n"
-    "QUORBIT.PRN in the current directory.\n";
+    "example lp) with the text on its standard input, Esc cancelling it; without\n"
+    "it they append to QUORBIT.PRN in the current directory.\n";
 
-const char* const kShortUsage =
-    "Usage: quorbit-help [TOPIC]\n"
-    "Try 'quorbit-help --help' for more.\n";
+std::string UsageLine(const std::string& name, bool carriesDocument) {
+  return "Usage: " + name + (carriesDocument ? " [TOPIC]\n" : " DOCUMENT [TOPIC]\n");
+}
+
+}  // namespace
+
+std::string UsageText(const std::string& name, bool carriesDocument) {
+  const std::string what = carriesDocument
+                               ? "Shows Quorbit's help document, which this program carries behind itself,\n"
+                                 "in a terminal of 80 x 25.\n"
+                               : "Shows a help document (DOCUMENT: a help file, or a program that carries\n"
+                                 "one) in a terminal of 80 x 25.\n";
+  return UsageLine(name, carriesDocument) + "\n" + what + kAboutTopicAndKeys;
+}
+
+std::string ShortUsage(const std::string& name, bool carriesDocument) {
+  return UsageLine(name, carriesDocument) + "Try '" + name + " --help' for more.\n";
+}
 
 const char* const kVersionText = "quorbit-help (Quorbit) 1.0\n";
 
@@ -37,14 +56,32 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       options = false;
       continue;
     }
-    if (options && (arg == "-h" || arg == "--help")) return {CommandLine::Help, {}, {}};
-    if (options && (arg == "-V" || arg == "--version")) return {CommandLine::Version, {}, {}};
+    const bool help = arg == "-h" || arg == "--help", version = arg == "-V" || arg == "--version";
+    if (options && (help || version)) {
+      // The first of them is what is asked for.
+      if (line.action == CommandLine::Run) line.action = help ? CommandLine::Help : CommandLine::Version;
+      continue;
+    }
     // "#12" names a topic; "-" alone is no option either.
     if (options && arg.size() > 1 && arg[0] == '-')
       return {CommandLine::Wrong, {}, "unknown option '" + arg + "'"};
     line.words.push_back(arg);
   }
+  if (line.action != CommandLine::Run && !line.words.empty())
+    return {CommandLine::Wrong, {}, "unexpected argument '" + line.words.front() + "'"};
   return line;
+}
+
+std::optional<bool> CarriesDocument(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> head(kHeadBytes);
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!in.good() && in.gcount() == 0) return std::nullopt;
+  if (ec) return std::nullopt;
+  const std::uint64_t image = ElfImageSize(head.data(), static_cast<std::size_t>(in.gcount()));
+  return image != 0 && size > image;
 }
 
 std::uint64_t ElfImageSize(const std::uint8_t* b, std::size_t size) {

@@ -101,6 +101,10 @@ ListChoice RunList(pc::Pc& pc, const BoxLook& look, const std::string& title, co
           }
         }
         break;
+      case BoxEvent::Wheel:
+        // One entry a notch, as the arrow keys move the bar.
+        select(selected + event.steps);
+        break;
       case BoxEvent::None:
         break;
     }

@@ -22,7 +22,8 @@ Frame ListFrame(const std::vector<std::string>& entries, const std::string& titl
 // Shows the entries with the selection bar on `selected` until one is
 // chosen (Enter, a click on it), removed (Del, when removable) or the list
 // is left (Esc, a right click, a click outside). A letter or digit moves the
-// bar to the next entry that starts with it. The screen beneath is put back.
+// bar to the next entry that starts with it, a notch of the wheel one entry.
+// The screen beneath is put back.
 ListChoice RunList(pc::Pc& pc, const BoxLook& look, const std::string& title, const std::vector<std::string>& entries,
                    int selected, bool removable);
 

@@ -41,7 +41,8 @@ std::size_t HotLetterIndex(const MenuLabel& label) {
   return std::string::npos;
 }
 
-int RunMenu(pc::Pc& pc, const std::vector<MenuLabel>& labels, int width, const BoxLook& look, int& selected) {
+int RunMenu(pc::Pc& pc, const std::vector<MenuLabel>& labels, int width, const BoxLook& look, int& selected,
+            const std::vector<MenuShortcut>& shortcuts) {
   const int count = static_cast<int>(labels.size());
   if (count == 0) return -1;
   selected = std::clamp(selected, 0, count - 1);
@@ -91,6 +92,8 @@ int RunMenu(pc::Pc& pc, const std::vector<MenuLabel>& labels, int width, const B
       case BoxEvent::Key:
         if (event.key == kEsc) return -1;
         if (event.key == kEnter) return selected;
+        for (const MenuShortcut& shortcut : shortcuts)
+          if (event.key == shortcut.key) return shortcut.entry;
         if (event.key == -pc::kScanUp) select(selected == 0 ? count - 1 : selected - 1);
         else if (event.key == -pc::kScanDown) select(selected == count - 1 ? 0 : selected + 1);
         else if (event.key == -pc::kScanHome || event.key == -pc::kScanPageUp) select(0);
@@ -105,6 +108,7 @@ int RunMenu(pc::Pc& pc, const std::vector<MenuLabel>& labels, int width, const B
           }
         }
         break;
+      case BoxEvent::Wheel:
       case BoxEvent::None:
         break;
     }

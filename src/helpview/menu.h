@@ -22,7 +22,13 @@ std::size_t HotLetterIndex(const MenuLabel& label);
 // selection bar, the label's key in either case, or a click on it) or the
 // menu is left (-1: Esc, a right click, a click outside the box). selected
 // is where the bar starts, and where it was when the menu closed. The
-// screen beneath is put back.
-int RunMenu(pc::Pc& pc, const std::vector<MenuLabel>& labels, int width, const BoxLook& look, int& selected);
+// screen beneath is put back. shortcuts are keys (as the help viewer counts
+// them) that choose an entry by its index though no label has them.
+struct MenuShortcut {
+  int key;
+  int entry;
+};
+int RunMenu(pc::Pc& pc, const std::vector<MenuLabel>& labels, int width, const BoxLook& look, int& selected,
+            const std::vector<MenuShortcut>& shortcuts = {});
 
 }  // namespace quorbit::helpview

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kWrongUsage = 2;
-constexpr int kHeadBytes = 64;
 
 std::string Joined(const std::vector<std::string>& words, std::size_t from) {
   std::string text;
@@ -24,21 +23,30 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Whether a program file has anything behind its image: then it is meant to
-// carry a document, and a trailer that is not there is damage.
-bool CarriesSomething(pc::Pc& pc, const std::string& path) {
-  std::vector<std::uint8_t> head(kHeadBytes);
-  long size = 0, got = 0;
-  const int failure = Noted(pc.errors, [&] {
-    const int handle = pc.dos.open(path, pc::OpenMode::Read);
-    if (handle == 0) return;
-    size = pc.dos.size(handle);
-    got = pc.dos.read(handle, head.data(), kHeadBytes);
-    pc.dos.close(handle);
-  });
-  if (failure != 0) return true;  // it cannot even be read: damaged
-  const std::uint64_t image = ElfImageSize(head.data(), static_cast<std::size_t>(got));
-  return image != 0 && static_cast<std::uint64_t>(size) > image;
+// Why a document named on the command line could not be opened: what the
+// name leads to when it is no file (where the open only knows "not found"
+// or "access denied"), else the failure.
+std::string WhatStandsThere(const std::string& path, int failure) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(path, ec);
+  if (ec) return FailureText(failure);
+  const fs::file_status target = fs::status(path, ec);
+  if (ec == std::errc::too_many_symbolic_link_levels) return "it is a symbolic link that leads round in a loop";
+  if (fs::is_symlink(link) && target.type() == fs::file_type::not_found) return "it is a symbolic link to nothing";
+  switch (target.type()) {
+    case fs::file_type::directory:
+      return "it is a directory";
+    case fs::file_type::fifo:
+      return "it is a FIFO (a named pipe)";
+    case fs::file_type::socket:
+      return "it is a socket";
+    case fs::file_type::block:
+    case fs::file_type::character:
+      return "it is a device";
+    default:
+      return FailureText(failure);
+  }
 }
 
 Opening Invalid() { return {false, kFailed, kInvalidDocumentMessage}; }
@@ -54,19 +62,22 @@ Opening OpenDocumentToShow(pc::Pc& pc, HelpDocument& doc, const std::string& own
     return {true, 0, {}};
   }
   CloseDocument(doc);
-  if (own.empty() || CarriesSomething(pc, own)) return Invalid();
+  // A program file that cannot even be read is damaged.
+  if (own.empty() || CarriesDocument(own).value_or(true)) return Invalid();
   if (words.empty())
     return {false, kWrongUsage,
             "quorbit-help: this viewer carries no document: name one (quorbit-help DOCUMENT [TOPIC])"};
-  // Bookmarks go into the file itself, not over a link to it.
+  // Bookmarks go into the file itself, not over a link to it; never through
+  // a link someone else may have planted.
   std::error_code ec;
   const std::filesystem::path real = std::filesystem::canonical(words[0], ec);
   setup.documentPath = ec ? words[0] : real.string();
   setup.title = BaseName(setup.documentPath);
   setup.topic = Joined(words, 1);
+  setup.plantedLink = pc.dos.plantedLink(words[0]);
   const int opened = OpenForViewing(doc, setup.documentPath);
   if (opened == kInvalidDocument) return Invalid();
-  if (opened != 0) return {false, kFailed, "quorbit-help: cannot open " + words[0] + ": " + FailureText(opened)};
+  if (opened != 0) return {false, kFailed, "quorbit-help: cannot open " + words[0] + ": " + WhatStandsThere(words[0], opened)};
   return {true, 0, {}};
 }
 

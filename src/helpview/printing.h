@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "helpview/boxes.h"
 #include "pc/pc.h"
 
 namespace quorbit::helpview {
@@ -16,13 +17,19 @@ using GlyphOf = std::function<std::string_view(std::uint8_t)>;
 
 inline constexpr char kFormFeed = '\f';
 inline constexpr int kPrintTimeoutMs = 30000;
+inline constexpr int kPrintQuietMs = 250;
 
 struct PrintSetup {
   // Run by /bin/sh -c with the text on its standard input (never in its
   // command line); empty: no print command.
   std::string command;
   std::string fileName = "QUORBIT.PRN";
+  // How long the command may run: counted on the machine's clock, so that
+  // the clock of a test decides.
   int timeoutMs = kPrintTimeoutMs;
+  // How long a command may run before a box says that it runs and that Esc
+  // cancels it: one that ends at once shows no box.
+  int quietMs = kPrintQuietMs;
 };
 
 struct PrintOutcome {
@@ -34,18 +41,9 @@ struct PrintOutcome {
 // blanks at the end of a row left out, each row ended by a line feed.
 std::string ScreenText(const pc::Video& video, const GlyphOf& glyph);
 
-// Prints text; what names it in the message ("The screen").
-PrintOutcome Print(pc::Pc& pc, const PrintSetup& setup, const std::string& text, const std::string& what);
-
-// A command run by /bin/sh with input on its standard input, its standard
-// output and error caught (the first 4 KB), in a session of its own so that
-// it cannot take the terminal. Stopped after timeoutMs.
-struct CommandRun {
-  bool started = false;
-  bool timedOut = false;
-  int status = 0;  // its exit status; 128 + the signal that ended it
-  std::string output;
-};
-CommandRun RunWithInput(const std::string& command, const std::string& input, int timeoutMs);
+// Prints text; what names it in the messages ("The screen"), title is the
+// box's while the command runs. Esc or a right click cancels the command.
+PrintOutcome Print(pc::Pc& pc, const BoxLook& look, const PrintSetup& setup, const std::string& text,
+                   const std::string& what, const std::string& title);
 
 }  // namespace quorbit::helpview

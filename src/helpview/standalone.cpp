@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "help/viewer.h"
+#include "helpview/bookmark_file.h"
 #include "helpview/bookmarks.h"
 #include "helpview/boxes.h"
 #include "helpview/failures.h"
@@ -89,7 +90,13 @@ class StandAlone {
   DocumentTrailer trailer_;  // the whole of it, as read
   std::vector<Bookmark> bookmarks_;
   bool bookmarksChanged_ = false;
-  bool replaceChecked_ = false;  // whether the first bookmark set asked if the file can be saved
+  bool replaceChecked_ = false;  // whether the first bookmark set asked if they can be saved
+  // Where the bookmarks are kept: the document's trailer when its file is
+  // the user's own to write, else the bookmark file in the user's data
+  // directory; a plain document keeps them while it is shown.
+  enum class Keeping { WhileShown, InFile, InDataFile };
+  Keeping keeping_ = Keeping::WhileShown;
+  std::string bookmarkFile_;  // in the data directory; "" when there is none
   std::vector<FollowedLink> followed_;  // the newest last
   std::array<BarItem, 3> bar_{{{"Esc", "Menu"}, {"F1", "Help"}, {"Alt+X", "Exit"}}};
   std::vector<std::uint16_t> barCells_;
@@ -102,6 +109,19 @@ void StandAlone::readTrailer() {
   if (ReadTrailer(doc_, trailer_) != 0) return;
   trailerRead_ = true;
   bookmarks_ = BookmarksOf(trailer_);
+  // Once kept in the data directory, always read from there. An installed
+  // copy is never rewritten (the package's file would no longer match, and
+  // an upgrade would take the bookmarks with it).
+  if (!setup_.dataDirectory.empty()) bookmarkFile_ = BookmarkFilePath(setup_.dataDirectory, setup_.documentPath);
+  std::vector<Bookmark> kept;
+  if (!bookmarkFile_.empty() && ReadBookmarkFile(pc_, bookmarkFile_, kept)) {
+    keeping_ = Keeping::InDataFile;
+    bookmarks_ = std::move(kept);
+  } else if (setup_.plantedLink || InstalledFile(setup_.documentPath) || !WritableFile(pc_, setup_.documentPath)) {
+    keeping_ = Keeping::InDataFile;
+  } else {
+    keeping_ = Keeping::InFile;
+  }
   look_ = {static_cast<std::uint8_t>(trailer_.menuAttribute), static_cast<std::uint8_t>(trailer_.hotLetterAttribute),
            static_cast<std::uint8_t>(trailer_.selectionAttribute)};
   // A menu block that does not read keeps the shipped menu.
@@ -233,7 +253,8 @@ void StandAlone::read(HelpViewer& viewer) {
 }
 
 Next StandAlone::menu(HelpViewer& viewer) {
-  const int entry = RunMenu(pc_, labels_, menuWidth_, look_, menuSelected_);
+  // The keys the bottom row offers work over the menu too.
+  const int entry = RunMenu(pc_, labels_, menuWidth_, look_, menuSelected_, {{kF1, kKeyHelp}, {kAltX, kExit}});
   if (entry < 0) return Next::Read;
   return carryOut(viewer, entry);
 }
@@ -255,7 +276,8 @@ Next StandAlone::carryOut(HelpViewer& viewer, int entry) {
                          "Up and Down: the link above or below, or one line. PgUp and PgDn: a page; PgUp on the "
                          "first line goes back. Home: back to the first topic seen.",
                          "Enter or a click: follow the link. A letter: the next link with that letter.",
-                         "Esc, F10 or the right button: the menu. Alt+X: exit."});
+                         "Esc, F10 or the right button: the menu; here they do not leave help, as the topics "
+                         "say they do. F1: these keys. Alt+X: exit. Both work in the menu too."});
     case kAbout:
       return showRecord(viewer, trailerRead_ ? trailer_.aboutOffset : 0, "About",
                         {std::string("Quorbit Help Viewer, version ") + kViewerVersion + ".",
@@ -313,17 +335,21 @@ void StandAlone::setBookmark(HelpViewer& viewer) {
   if (slot < 0) bookmarks_.push_back(mark);
   else bookmarks_[static_cast<std::size_t>(slot)] = mark;
   bookmarksChanged_ = true;
-  if (!trailerRead_) {
+  if (keeping_ == Keeping::WhileShown) {
     message("Set Bookmark", {"This document is a plain one and keeps no bookmarks: \"" + name +
                              "\" lasts until the viewer ends."});
     return;
   }
   // Said at once, not only when the viewer ends.
-  std::string why;
-  if (!replaceChecked_ && !CanReplace(pc_, setup_.documentPath, why))
-    message("Set Bookmark", {"The bookmarks cannot be saved in " + setup_.title + ": " + why + ".",
-                             "\"" + name + "\" lasts until the viewer ends."});
+  if (replaceChecked_) return;
   replaceChecked_ = true;
+  std::string why;
+  if (keeping_ == Keeping::InFile && !CanReplace(pc_, setup_.documentPath, why)) keeping_ = Keeping::InDataFile;
+  if (keeping_ != Keeping::InDataFile) return;
+  if (bookmarkFile_.empty()) why = "no data directory is known (HOME is not set)";
+  if (bookmarkFile_.empty() || !PrepareBookmarkFile(pc_, bookmarkFile_, why))
+    message("Set Bookmark", {"The bookmarks of " + setup_.title + " cannot be kept: " + why + ".",
+                             "\"" + name + "\" lasts until the viewer ends."});
 }
 
 void StandAlone::useBookmark(HelpViewer& viewer) {
@@ -376,7 +402,7 @@ Next StandAlone::showRecord(HelpViewer& viewer, std::uint32_t offset, const std:
 }
 
 void StandAlone::print(const std::string& text, const std::string& what, const std::string& title) {
-  const PrintOutcome outcome = Print(pc_, setup_.print, text, what);
+  const PrintOutcome outcome = Print(pc_, look_, setup_.print, text, what, title);
   message(title, {outcome.message});
 }
 
@@ -401,7 +427,7 @@ void StandAlone::dosShell() {
 }
 
 void StandAlone::finish() {
-  if (bookmarksChanged_ && trailerRead_) {
+  if (bookmarksChanged_ && keeping_ == Keeping::InFile) {
     const SaveOutcome saved =
         SaveTrailer(pc_, setup_.documentPath, doc_.fileSize, trailer_, WithBookmarks(trailer_, bookmarks_));
     if (!saved.saved) {
@@ -410,6 +436,15 @@ void StandAlone::finish() {
       end_.exitCode = 1;
       end_.message = "quorbit-help: the bookmarks could not be saved: " + saved.why + "; " + setup_.documentPath +
                      " is unchanged.";
+    }
+  } else if (bookmarksChanged_ && keeping_ == Keeping::InDataFile) {
+    const SaveOutcome saved = bookmarkFile_.empty() ? SaveOutcome{false, "no data directory is known (HOME is not set)"}
+                                                    : WriteBookmarkFile(pc_, bookmarkFile_, bookmarks_);
+    if (!saved.saved) {
+      const std::string where = bookmarkFile_.empty() ? "" : " in " + bookmarkFile_;
+      if (!terminalGone_) message("Bookmarks", {"The bookmarks could not be saved" + where + ": " + saved.why + "."});
+      end_.exitCode = 1;
+      end_.message = "quorbit-help: the bookmarks could not be saved" + where + ": " + saved.why;
     }
   }
   if (terminalGone_) return;

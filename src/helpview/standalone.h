@@ -23,6 +23,13 @@ struct StandAloneSetup {
   std::string documentPath;  // the file shown; bookmarks are written back into it
   std::string title;         // its name in the bottom row
   std::string topic;         // the command line's topic: a name, "#" and a number, or "" for the first
+  // The name given leads through a symbolic link someone else may have
+  // planted: the bookmarks are not written into the file.
+  bool plantedLink = false;
+  // The user's data directory for Quorbit ("" unknown), where the bookmarks
+  // of a document are kept whose own file is installed or may not be
+  // written.
+  std::string dataDirectory;
   PrintSetup print;
   GlyphOf glyph;  // for the printed screen
 };

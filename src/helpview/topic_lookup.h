@@ -18,7 +18,7 @@ struct TopicChoice {
 inline constexpr const char* kEntryTopicName = "QUORBIT HELP";
 
 // For an empty argument the entry topic (topic 1 in a document without
-// one); topic 1 and a message for a name or a number that no topic has.
+// one); the same and a message for a name or a number that no topic has.
 TopicChoice ChooseTopic(HelpDocument& doc, const std::string& argument);
 
 }  // namespace quorbit::helpview

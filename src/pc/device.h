@@ -26,6 +26,9 @@ class InputSink {
   virtual void mouseMoved(int column, int row) = 0;
   // button 0 left, 1 right, 2 middle.
   virtual void mouseButton(int button, bool down) = 0;
+  // The wheel turned this many notches: negative away from the user (up),
+  // positive towards the user (down).
+  virtual void mouseWheel(int steps) = 0;
 
   // What the program has taken so far, for a device that plays a PC
   // keyboard's timing (Alt held before its keystroke, released after it).

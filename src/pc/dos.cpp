@@ -150,6 +150,7 @@ int Dos::open(const std::string& path, OpenMode mode) {
             flags |= O_RDWR | O_CREAT;
             break;
         }
+        if (mode != OpenMode::Read && host::PlantedLink(path)) Fail(EACCES, path, true, false);
         struct stat existing {};
         if (::stat(path.c_str(), &existing) == 0) {
           // A directory, a FIFO, a device or a socket is no file to use:
@@ -308,6 +309,8 @@ int Dos::attributes(const std::string& path) {
       },
       0);
 }
+
+bool Dos::plantedLink(const std::string& path) const { return host::PlantedLink(path); }
 
 void Dos::setAttributes(const std::string& path, int attributes) {
   errors_.guarded([&] {

@@ -72,6 +72,11 @@ class Dos {
   int openFiles() const { return static_cast<int>(files_.size()); }
 
   int attributes(const std::string& path);  // 1 read-only, 2 hidden, 0x10 dir, 0x20 archive
+  // Whether path leads through a symbolic link that someone else may have
+  // planted: a link in a directory others may write to, owned by neither
+  // the user nor the directory's owner. Opening for writing refuses such a
+  // path with error 75, so that nothing is written through it.
+  bool plantedLink(const std::string& path) const;
   void setAttributes(const std::string& path, int attributes);
 
   // Replacing a file whole (AH=5Ah, 68h, 56h, 41h). createUnique makes a

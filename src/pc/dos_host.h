@@ -16,5 +16,9 @@ int AttributesOf(const std::string& name, const struct stat& st);
 // Raises the failure errno err of a call on path: a device fault names its
 // device, a character device gets its own numbers.
 [[noreturn]] void Fail(int err, const std::string& path, bool writing, bool characterDevice);
+// Whether following path meets a symbolic link that the protected-symlinks
+// rule refuses: one in a directory that others may write to, owned by
+// neither the user nor the directory's owner.
+bool PlantedLink(const std::string& path);
 
 }  // namespace quorbit::pc::host

@@ -15,7 +15,7 @@ class InputSink;
 class Video;
 class Mouse;
 
-enum class PollKind { Keyboard, ShiftFlags, MouseStatus, MousePress, TimeOfDay, Ticks, Count };
+enum class PollKind { Keyboard, ShiftFlags, MouseStatus, MousePress, MouseWheel, TimeOfDay, Ticks, Count };
 
 class Idle {
  public:

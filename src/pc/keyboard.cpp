@@ -18,6 +18,13 @@ std::string Keyboard::read() {
   return std::string(1, character);
 }
 
+bool Keyboard::keystrokeWaiting() {
+  idle_.pump();
+  const bool waiting = !buffer_.empty();
+  idle_.polled(PollKind::Keyboard, waiting);
+  return waiting;
+}
+
 int Keyboard::shiftFlags() {
   idle_.pump();
   // A poll answers with what it saw; a sleep after it is between polls.

@@ -18,6 +18,8 @@ class Keyboard {
   // Takes one keystroke without waiting, as BASIC's INKEY$: "" when the
   // buffer is empty, one character, or NUL followed by the scan code.
   std::string read();
+  // INT 16h AH=01h: whether a keystroke waits, leaving it in the buffer.
+  bool keystrokeWaiting();
   // INT 16h AH=02h.
   int shiftFlags();
 

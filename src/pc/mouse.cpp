@@ -17,6 +17,7 @@ int Mouse::reset() {
   x_ = 320;
   y_ = 96;
   for (int b = 0; b < 3; ++b) presses_[b] = pressX_[b] = pressY_[b] = 0;
+  wheel_ = 0;
   screenMask_ = 0x77FF;
   cursorMask_ = 0x7700;
   mickeysX_ = 8;
@@ -50,6 +51,15 @@ MousePressInfo Mouse::pressInfo(int button) {
   presses_[button] = 0;
   idle_.polled(PollKind::MousePress, info.count > 0);
   return info;
+}
+
+int Mouse::wheelSteps() {
+  if (!driver_) return 0;
+  idle_.pump();
+  const int steps = wheel_;
+  wheel_ = 0;
+  idle_.polled(PollKind::MouseWheel, steps != 0);
+  return steps;
 }
 
 void Mouse::setVerticalRange(int minY, int maxY) {
@@ -86,6 +96,11 @@ void Mouse::setButton(int button, bool down) {
     pressY_[button] = y_;
   }
   buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
+}
+
+void Mouse::turnWheel(int steps) {
+  // The driver's counter is a 16-bit register.
+  wheel_ = std::clamp(wheel_ + steps, -32768, 32767);
 }
 
 }  // namespace quorbit::pc

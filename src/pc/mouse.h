@@ -1,7 +1,7 @@
 #pragma once
-// The mouse driver (INT 33h functions 0, 1, 2, 3, 5, 8, 0Ah, 0Fh). Positions
-// are virtual pixels: a text cell is 8 x 8. Without a driver every call does
-// nothing and reset answers 0.
+// The mouse driver (INT 33h functions 0, 1, 2, 3, 5, 8, 0Ah, 0Fh), with a
+// wheel. Positions are virtual pixels: a text cell is 8 x 8. Without a
+// driver every call does nothing and reset answers 0.
 #include <cstdint>
 
 namespace quorbit::pc {
@@ -28,6 +28,10 @@ class Mouse {
   void hide();  // fn 2: counter down
   MouseStatus status();                      // fn 3
   MousePressInfo pressInfo(int button);      // fn 5
+  // fn 5 asked for the wheel (BX = FFFFh): the notches turned since the last
+  // such call, negative away from the user; the count starts again at 0.
+  // Only a program that asks sees the wheel.
+  int wheelSteps();
   void setVerticalRange(int minY, int maxY); // fn 8
   void setTextCursor(int type, int screenMask, int cursorMask);  // fn 0Ah
   void setMickeyRatio(int horizontal, int vertical);             // fn 0Fh
@@ -53,6 +57,7 @@ class Mouse {
   // Device side: 0-based cells, clamped to the driver's ranges.
   void moveTo(int column, int row);
   void setButton(int button, bool down);
+  void turnWheel(int steps);
 
  private:
   Idle& idle_;
@@ -62,6 +67,7 @@ class Mouse {
   int buttons_ = 0;
   int minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;
   int presses_[3] = {0, 0, 0};
+  int wheel_ = 0;  // notches since the wheel was last asked for
   int pressX_[3] = {0, 0, 0}, pressY_[3] = {0, 0, 0};
   int screenMask_ = 0x77FF, cursorMask_ = 0x7700;
   int mickeysX_ = 8, mickeysY_ = 16;

@@ -31,6 +31,11 @@ void Pc::mouseButton(int button, bool down) {
   idle.delivered();
 }
 
+void Pc::mouseWheel(int steps) {
+  mouse.turnWheel(steps);
+  idle.delivered();
+}
+
 bool Pc::keystrokesPending() const { return !keyboard.empty(); }
 
 bool Pc::keystrokeRoom() const { return !keyboard.full(); }

@@ -35,6 +35,7 @@ class Pc : private InputSink {
   void shiftFlags(int flags) override;
   void mouseMoved(int column, int row) override;
   void mouseButton(int button, bool down) override;
+  void mouseWheel(int steps) override;
   bool keystrokesPending() const override;
   bool keystrokeRoom() const override;
   std::uint64_t shiftFlagReads() const override;

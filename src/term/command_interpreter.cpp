@@ -15,6 +15,12 @@ namespace quorbit::term {
 
 namespace {
 
+// The interpreter running now, for a signal handler: its process id, whether
+// that is its own process group's, and the terminal it has.
+volatile sig_atomic_t gCommand = 0;
+volatile sig_atomic_t gCommandOwnGroup = 0;
+volatile sig_atomic_t gCommandTerminal = -1;
+
 // Everything the child needs, made ready before it exists: between the fork
 // and the exec only async-signal-safe calls are made.
 struct Launch {
@@ -84,6 +90,16 @@ int ExitStatus(int raw) {
 
 }  // namespace
 
+void HandOnToCommand(int sig) {
+  const pid_t command = gCommand;
+  if (command <= 0) return;
+  const pid_t to = gCommandOwnGroup ? -command : command;
+  kill(to, sig);
+  if (sig != SIGHUP) kill(to, SIGHUP);
+  kill(to, SIGCONT);  // a stopped job takes them only once it goes on
+  if (gCommandOwnGroup && gCommandTerminal >= 0) tcsetpgrp(gCommandTerminal, getpgrp());
+}
+
 int RunInterpreter(const std::string& shellName, const std::string& commandLine, int terminalFd,
                    const std::string& fallbackName) {
   std::string shell = shellName;
@@ -126,12 +142,20 @@ int RunInterpreter(const std::string& shellName, const std::string& commandLine,
   sigaction(SIGQUIT, &ignore, &launch.quit);
   sigaction(SIGTTOU, &ignore, &launch.ttou);
 
+  // A signal that ends the program must find the interpreter it started:
+  // held off until the program knows it.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  sigprocmask(SIG_BLOCK, &ending, &before);
   const pid_t pid = Spawn(launch, commandLine.empty());
   const int spawnError = errno;
   ::close(report[1]);
 
   int status = 0;
   if (pid < 0) {
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     status = -spawnError;
   } else {
     if (launch.ownGroup) {
@@ -140,6 +164,10 @@ int RunInterpreter(const std::string& shellName, const std::string& commandLine,
       setpgid(pid, pid);
       tcsetpgrp(terminalFd, pid);
     }
+    gCommandTerminal = terminalFd;
+    gCommandOwnGroup = launch.ownGroup ? 1 : 0;
+    gCommand = pid;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     int raw = 0;
     bool reaped = false;
     for (;;) {
@@ -166,6 +194,7 @@ int RunInterpreter(const std::string& shellName, const std::string& commandLine,
       status = ExitStatus(raw);
   }
   ::close(report[0]);
+  gCommand = 0;
 
   // The interpreter, or the jobs of an interactive one, may have left
   // another process group in the foreground: the terminal is the program's

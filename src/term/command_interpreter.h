@@ -31,4 +31,11 @@ namespace quorbit::term {
 int RunInterpreter(const std::string& shell, const std::string& commandLine, int terminalFd,
                    const std::string& fallback = "/bin/sh");
 
+// For a signal that ends the program while an interpreter runs: hands it on
+// to the interpreter's process group, with a hang-up (an interactive shell
+// ignores SIGTERM, and the terminal it was given goes with the program), and
+// gives the terminal's foreground back to the program's group.
+// Async-signal-safe; does nothing while no interpreter runs.
+void HandOnToCommand(int sig);
+
 }  // namespace quorbit::term

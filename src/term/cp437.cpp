@@ -20,6 +20,20 @@ const Utf8Glyphs& Cp437Glyphs() {
   return glyphs;
 }
 
+std::string HostText(std::string_view cp437) {
+  std::string text;
+  text.reserve(cp437.size());
+  for (const char c : cp437) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      text += c;
+    } else {
+      text += Cp437Utf8(byte);
+    }
+  }
+  return text;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

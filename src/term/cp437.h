@@ -24,6 +24,10 @@ const Utf8Glyphs& Cp437Glyphs();
 // The UTF-8 bytes of CP437 byte c (1 to 3 bytes).
 inline std::string_view Cp437Utf8(std::uint8_t c) { return Cp437Glyphs()[c]; }
 
+// Text for the host, a command line for the shell: the ASCII bytes as they
+// are, control characters included, the others as the UTF-8 of their glyphs.
+std::string HostText(std::string_view cp437);
+
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

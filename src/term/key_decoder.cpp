@@ -53,8 +53,9 @@ std::optional<std::int64_t> KeyDecoder::deadline() const {
   return at;
 }
 
-std::size_t KeyDecoder::readLimit() const {
+std::size_t KeyDecoder::readLimit(bool programWaits) const {
   if (!framer_.idle()) return kFinishChunk;
+  if (programWaits && pacer_.waitsForKeyboard()) return kReadChunk;
   return pacer_.queued() < kReadAhead ? kReadChunk : 0;
 }
 

@@ -61,16 +61,26 @@ class KeyDecoder {
   // When service() next has work of its own; nothing when it has none (it
   // may still have work once the program reads a keystroke).
   std::optional<std::int64_t> deadline() const;
-  // How many bytes the device should read and feed now (0: none).
-  std::size_t readLimit() const;
+  // How many bytes the device should read and feed now (0: none). While the
+  // program waits (it polled and found nothing new) with keystrokes here
+  // waiting for it to read the keyboard, the device reads on, however many
+  // wait: what it waits for (a button's release, a shift key's) may come
+  // after them. Beyond what the decoder holds, keystrokes are then lost.
+  std::size_t readLimit(bool programWaits = false) const;
   // No partial sequence, no paste, nothing waiting to be handed over.
   bool idle() const;
   // How many keystrokes, shift-flag changes and mouse events went to a sink
   // so far: a wait can tell whether feed() or service() handed anything over.
   std::uint64_t delivered() const { return pacer_.delivered(); }
+  // How many characters were typed so far that no keystroke of the PC can
+  // hold (code page 437 has none for them): the device beeps for them.
+  std::uint64_t refused() const { return interpreter_.refused(); }
 
   // The terminal's answer to `CSI ? u`: its kitty keyboard flags.
   std::optional<int> kittyFlags() const { return interpreter_.kittyFlags(); }
+  // The terminal's answer to the request for its cursor style
+  // (`DCS $ q SP q ST`).
+  std::optional<int> cursorStyle() const { return interpreter_.cursorStyle(); }
   // The answer to the primary device-attributes query `CSI c` arrived.
   bool deviceAttributesSeen() const { return interpreter_.deviceAttributesSeen(); }
   // The device pushed the kitty flags 2 + 8 (event types, all keys as codes).

@@ -86,9 +86,16 @@ KeyFrame KeyFramer::afterEscape(std::uint8_t byte) {
     return incomplete();
   }
   if (byte == kEsc) {
-    // Esc Esc: the first is the Esc key.
-    reset();
-    return {.kind = KeyFrame::Kind::Escape, .length = 1, .again = true};
+    if (escHeld_) {
+      // A third: the first is the Esc key; the other two are read afresh.
+      escHeld_ = false;
+      length_ = 1;
+      return {.kind = KeyFrame::Kind::Escape, .length = 1, .again = true};
+    }
+    // Esc Esc: the first is held, to see whether a key's sequence follows
+    // the second.
+    escHeld_ = true;
+    return incomplete();
   }
   if (byte >= 0x80) return dropped(2, false);
   // A terminal's own two-byte form (Linux: Esc Tab is Shift+Tab), or Alt
@@ -97,20 +104,25 @@ KeyFrame KeyFramer::afterEscape(std::uint8_t byte) {
 }
 
 KeyFrame KeyFramer::stringReply(std::uint8_t byte) {
-  // Read to BEL or ST (Esc \) and dropped.
-  if (byte == kBel || (stringEsc_ && byte == '\\')) return dropped(length_, false);
+  // Read to BEL or ST (Esc \); one too long to keep is dropped.
+  if (byte == kBel || (stringEsc_ && byte == '\\')) {
+    if (overflow_) return dropped(length_, false);
+    return finish(KeyFrame::Kind::Reply);
+  }
   if (stringEsc_) {
     // That Esc ended nothing: it begins what comes next.
     const std::size_t before = length_ - 2;
     reset();
     pending_.assign(1, static_cast<char>(kEsc));
     length_ = 1;
-    return {.kind = KeyFrame::Kind::Dropped, .length = before, .again = true};
+    return {.kind = KeyFrame::Kind::Dropped, .length = before, .escBefore = takeHeldEsc(), .again = true};
   }
   if (byte == kEsc) {
     stringEsc_ = true;
-  } else if (pending_.size() == 2) {
-    pending_ += 'x';  // no longer the bare introducer (an Alt chord)
+  } else if (pending_.size() < kMaxSequence) {
+    pending_ += static_cast<char>(byte);
+  } else {
+    overflow_ = true;
   }
   return incomplete();
 }
@@ -156,8 +168,9 @@ KeyFrame KeyFramer::controlSequence(std::uint8_t byte) {
 std::optional<KeyFrame> KeyFramer::expire(std::int64_t nowMs) {
   if (pending_.empty() || nowMs < pendingMs_ + timeout()) return std::nullopt;
   if (pending_.size() == 1 && at(0) == kEsc) {
+    const std::size_t length = length_;
     reset();
-    return KeyFrame{.kind = KeyFrame::Kind::Escape, .length = 1};
+    return KeyFrame{.kind = KeyFrame::Kind::Escape, .length = length, .escBefore = takeHeldEsc()};
   }
   const bool bare = !overflow_ && !stringEsc_;
   if (bare && pending_.size() == 2 && at(0) == kEsc && at(1) < 0x80) {
@@ -184,21 +197,35 @@ KeyFrame KeyFramer::incomplete() const {
 
 KeyFrame KeyFramer::dropped(std::size_t length, bool again) {
   reset();
-  return {.kind = KeyFrame::Kind::Dropped, .length = length, .again = again};
+  return {.kind = KeyFrame::Kind::Dropped, .length = length, .escBefore = takeHeldEsc(), .again = again};
 }
 
 KeyFrame KeyFramer::complete(KeyFrame::Kind kind, std::uint8_t byte) {
   pending_ += static_cast<char>(byte);
+  return finish(kind);
+}
+
+KeyFrame KeyFramer::finish(KeyFrame::Kind kind) {
   done_.swap(pending_);  // both keep their room: no allocation per frame
   const std::size_t length = length_;
   reset();
-  return {.kind = kind, .length = length, .bytes = done_};
+  return {.kind = kind, .length = length, .bytes = done_, .escBefore = takeHeldEsc()};
 }
 
 KeyFrame KeyFramer::character(char32_t c, bool alt) {
   const std::size_t length = length_;
   reset();
-  return {.kind = KeyFrame::Kind::Character, .length = length, .character = c, .alt = alt};
+  return {.kind = KeyFrame::Kind::Character,
+          .length = length,
+          .character = c,
+          .alt = alt,
+          .escBefore = takeHeldEsc()};
+}
+
+bool KeyFramer::takeHeldEsc() {
+  const bool held = escHeld_;
+  escHeld_ = false;
+  return held;
 }
 
 void KeyFramer::reset() {

@@ -13,19 +13,23 @@ namespace quorbit::term {
 struct KeyFrame {
   enum class Kind : std::uint8_t {
     Incomplete,  // the bytes so far begin something: more must come
-    Dropped,     // broken, invalid, too long, or a terminal's string reply
+    Dropped,     // broken, invalid or too long
     Escape,      // the Esc key on its own
     Character,   // one typed character (ASCII or UTF-8), after an Esc when alt
     Sequence,    // a control sequence, or Esc and one byte
     Mouse,       // the old mouse report: Esc [ M and three raw bytes
+    Reply,       // a terminal's string reply (DCS, OSC...) without its end
   };
   Kind kind = Kind::Incomplete;
   // How many bytes it covers, the bytes before it already framed excluded.
   std::size_t length = 0;
   char32_t character = 0;  // Character
   bool alt = false;        // Character: it came after an Esc
-  // Sequence, Mouse: the bytes; valid until the framer's next call.
+  // Sequence, Mouse, Reply: the bytes; valid until the framer's next call.
   std::string_view bytes;
+  // Another Esc came just before it (rxvt sends Alt+Up as Esc Esc [ A):
+  // Alt on a key, the Esc key before anything else.
+  bool escBefore = false;
   // The byte just taken is not part of this frame: take it again.
   bool again = false;
 };
@@ -56,8 +60,12 @@ class KeyFramer {
   KeyFrame dropped(std::size_t length, bool again);
   // The bytes held, this byte included, are one frame of this kind.
   KeyFrame complete(KeyFrame::Kind kind, std::uint8_t byte);
+  // The bytes held are one frame of this kind.
+  KeyFrame finish(KeyFrame::Kind kind);
   KeyFrame character(char32_t c, bool alt);
   void reset();
+  // Whether an Esc was held before the frame now made, and no longer.
+  bool takeHeldEsc();
   std::uint8_t at(std::size_t i) const { return static_cast<std::uint8_t>(pending_[i]); }
   std::int64_t timeout() const;
 
@@ -66,6 +74,7 @@ class KeyFramer {
   std::int64_t pendingMs_ = 0;   // when its last byte came
   bool overflow_ = false;        // too long: read to its end, then dropped
   bool stringEsc_ = false;       // a string reply saw Esc (of its ST)
+  bool escHeld_ = false;         // an Esc before pending_'s, not yet framed
   std::string done_;             // the bytes of the sequence last completed
 };
 

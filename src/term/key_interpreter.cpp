@@ -26,6 +26,13 @@ KeyInterpreter::KeyInterpreter(KeyTable table) : table_(std::move(table)) {}
 
 std::span<const PcInput> KeyInterpreter::take(const KeyFrame& frame, std::int64_t nowMs) {
   made_.clear();
+  // An Esc before a key's whole sequence is Alt on that key; before anything
+  // else it is the Esc key. It is made first, and taken back by the key.
+  altBefore_ = false;
+  if (frame.escBefore) {
+    key(Key::Escape, 0);
+    altBefore_ = !made_.empty() && frame.kind == KeyFrame::Kind::Sequence && frame.bytes.size() > 2;
+  }
   switch (frame.kind) {
     case KeyFrame::Kind::Incomplete:
     case KeyFrame::Kind::Dropped:
@@ -43,12 +50,16 @@ std::span<const PcInput> KeyInterpreter::take(const KeyFrame& frame, std::int64_
         sequence(frame.bytes, nowMs);
       }
       break;
+    case KeyFrame::Kind::Reply:
+      reply(frame.bytes);
+      break;
     case KeyFrame::Kind::Mouse: {
       const auto raw = [&](std::size_t i) { return static_cast<std::uint8_t>(frame.bytes[i]) - 32; };
       oldMouseReport(raw(3), raw(4), raw(5));
       break;
     }
   }
+  altBefore_ = false;
   return made_;
 }
 
@@ -173,8 +184,24 @@ void KeyInterpreter::sequence(std::string_view seq, std::int64_t nowMs) {
   }
 }
 
+void KeyInterpreter::reply(std::string_view bytes) {
+  // DECRQSS of the cursor style: Esc P 1 $ r <style> SP q.
+  constexpr std::string_view kStyle = "\x1bP1$r";
+  if (!bytes.starts_with(kStyle) || !bytes.ends_with(" q")) return;
+  const std::string_view digits = bytes.substr(kStyle.size(), bytes.size() - kStyle.size() - 2);
+  if (digits.empty() || digits.size() > 2 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return;
+  cursorStyle_ = std::stoi(std::string(digits));
+}
+
 void KeyInterpreter::bound(const KeyTable::Binding& binding, int modifiers, int eventType) {
   modifiers |= binding.modifiers;
+  if (altBefore_) {
+    modifiers |= kModAlt;
+    altBefore_ = false;
+    made_.erase(made_.begin());
+  }
   if (kittyActive_) syncKittyModifiers(modifiers);
   if (eventType == kRelease) return;  // a key's release gives no keystroke
   if (binding.key != Key::None) {
@@ -255,7 +282,10 @@ void KeyInterpreter::ss3(const CsiParams& p) {
 void KeyInterpreter::sgrMouse(const CsiParams& p, bool release) {
   const int b = p.value(0, -1), x = p.value(1, -1), y = p.value(2, -1);
   if (b < 0 || x < 0 || y < 0) return;
-  if (b & (64 | 128)) return;  // the wheel and the extra buttons
+  if (b & (64 | 128)) {
+    if (!release) extraButton(b, x - 1, y - 1);
+    return;
+  }
   moveTo(x - 1, y - 1);
   if (b & 32) return;  // motion
   const int code = b & 3;
@@ -268,7 +298,10 @@ void KeyInterpreter::sgrMouse(const CsiParams& p, bool release) {
 
 void KeyInterpreter::oldMouseReport(int b, int x, int y) {
   if (b < 0 || x < 1 || y < 1) return;
-  if (b & (64 | 128)) return;
+  if (b & (64 | 128)) {
+    extraButton(b, x - 1, y - 1);
+    return;
+  }
   moveTo(x - 1, y - 1);
   if (b & 32) return;
   const int code = b & 3;
@@ -301,6 +334,14 @@ void KeyInterpreter::button(int terminalButton, bool down) {
   made_.push_back({.kind = PcInput::Kind::Button, .a = driver, .b = down ? 1 : 0});
 }
 
+void KeyInterpreter::extraButton(int code, int column, int row) {
+  // Buttons 4 and 5 are the wheel turned up and down; 6 and 7 tilt it, 8 and
+  // above are side buttons: the driver has neither.
+  if ((code & (64 | 128)) != 64 || (code & 3) > 1) return;
+  moveTo(column, row);
+  made_.push_back({.kind = PcInput::Kind::Wheel, .a = (code & 1) ? 1 : -1});
+}
+
 void KeyInterpreter::releaseAll() {
   for (int driver = 0; driver < 3; ++driver) {
     if (buttonsHeld_ & (1 << driver)) made_.push_back({.kind = PcInput::Kind::Button, .a = driver, .b = 0});
@@ -311,7 +352,11 @@ void KeyInterpreter::releaseAll() {
 // ------------------------------------------------------------- keystrokes
 
 void KeyInterpreter::character(char32_t c, int modifiers) {
-  if (const auto k = BiosChar(c, modifiers)) keystroke(*k, modifiers);
+  if (const auto k = BiosChar(c, modifiers)) {
+    keystroke(*k, modifiers);
+  } else if (c >= 0x80) {
+    ++refused_;
+  }
 }
 
 void KeyInterpreter::key(Key k, int modifiers) {

@@ -32,8 +32,12 @@ class KeyInterpreter {
   void expire(std::int64_t nowMs);
   std::optional<std::int64_t> deadline() const;
   bool pasting() const { return paste_; }
+  // Characters typed that code page 437 has none for, so far.
+  std::uint64_t refused() const { return refused_; }
 
   std::optional<int> kittyFlags() const { return kittyFlags_; }
+  // The cursor style (DECSCUSR) the terminal reported.
+  std::optional<int> cursorStyle() const { return cursorStyle_; }
   bool deviceAttributesSeen() const { return deviceAttributes_; }
   std::span<const PcInput> setKittyActive(bool on);
   bool kittyActive() const { return kittyActive_; }
@@ -51,6 +55,7 @@ class KeyInterpreter {
   void plainByte(std::uint8_t byte, int modifiers);
   void escapePair(std::string_view seq);
   void sequence(std::string_view seq, std::int64_t nowMs);
+  void reply(std::string_view bytes);
   void bound(const KeyTable::Binding& binding, int modifiers, int eventType);
   void csi(const CsiParams& p);
   void csiKey(const CsiParams& p);
@@ -70,6 +75,9 @@ class KeyInterpreter {
   void oldMouseReport(int b, int x, int y);
   void moveTo(int column, int row);
   void button(int terminalButton, bool down);
+  // A report of a button above the three: the wheel's, or one without a
+  // driver button.
+  void extraButton(int code, int column, int row);
   void releaseAll();
 
   // What comes of it all.
@@ -79,12 +87,15 @@ class KeyInterpreter {
 
   KeyTable table_;
   std::vector<PcInput> made_;    // what the current call came to
+  bool altBefore_ = false;       // made_ begins with an Esc that a key takes as Alt
+  std::uint64_t refused_ = 0;
 
   bool paste_ = false;
   std::int64_t pasteMs_ = 0;
   bool pasteCr_ = false;         // the last pasted byte was CR (CR LF is one Enter)
 
   std::optional<int> kittyFlags_;
+  std::optional<int> cursorStyle_;
   bool deviceAttributes_ = false;
   bool kittyActive_ = false;
   int kittyHeld_ = 0;            // the modifier keys held, one bit per key

@@ -82,6 +82,8 @@ class Renderer {
   bool showingNotice() const { return notice_; }
   // Whether a screen of `rows` lines is too big for the terminal.
   bool tooSmallFor(int rows) const;
+  // Whether a cursor style was sent since the terminal was last invalidated.
+  bool cursorStyled() const { return cursorStyle_ >= 0; }
 
  private:
   void moveTo(int row, int column, std::string& out);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "term/command_interpreter.h"
+
 namespace quorbit::term {
 
 namespace {
@@ -21,12 +23,24 @@ namespace {
 // its object; it is written before `gActive` is set and read only by the
 // handlers.
 volatile sig_atomic_t gFd = -1;
+volatile sig_atomic_t gEntered = 0;  // the program holds the terminal (entered)
 volatile sig_atomic_t gActive = 0;  // raw mode and the protocols are on
 volatile sig_atomic_t gKitty = 0;   // keyboard flags are pushed
 volatile sig_atomic_t gStopped = 0; // given back for a job-control stop
 volatile sig_atomic_t gDrainMs = 150;  // how long the terminal may take to answer
 volatile sig_atomic_t gAlternate = 1;  // the alternate screen is switched to
 volatile sig_atomic_t gStopHandled = 0;  // a job-control stop comes to OnStop
+void (*volatile gLastWords)() = nullptr;  // the program's own, run first
+volatile sig_atomic_t gCursorStyled = 0;  // a cursor style was sent since the last reset
+// What gives the user's cursor style back, written only where the program
+// set a style of its own. Two buffers: a new text is written into the one
+// not in use, then it is switched to, so a handler never reads half of one.
+struct CursorReset {
+  char text[32];
+  volatile sig_atomic_t length;
+};
+CursorReset gCursorResets[2] = {{"\x1b[0 q", 5}, {"", 0}};
+volatile sig_atomic_t gCursorResetInUse = 0;
 struct termios gSaved;
 struct termios gRaw;
 int gResizePipe[2] = {-1, -1};
@@ -35,7 +49,13 @@ constexpr char kProtocolsOff[] =
     "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr char kKeyboardPop[] = "\x1b[<u";
 constexpr char kAttributesQuery[] = "\x1b[c";
-constexpr char kCursorBack[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h";
+constexpr char kCursorBack[] = "\x1b[0m\x1b[?25h\x1b[?7h";
+// Alt as Esc + key where the terminal would send it as an 8-bit meta
+// character (xterm, mlterm): the user's own setting saved first and put
+// back on the way out.
+constexpr char kMetaSendsEscape[] = "\x1b[?1036s\x1b[?1036h";
+constexpr char kMetaOn[] = "\x1b[?1036h";
+constexpr char kMetaBack[] = "\x1b[?1036r";
 constexpr char kAlternateOn[] = "\x1b[?1049h";
 constexpr char kAlternateOff[] = "\x1b[?1049l";
 // Where the cursor goes before the alternate screen is left: a terminal that
@@ -47,8 +67,14 @@ constexpr char kCursorQuery[] = "\x1b[6n";
 // Without an alternate screen the program's screen stays when a signal
 // takes the terminal from it: the shell goes on below it, on a new line.
 constexpr char kBelowScreen[] = "\x1b[999;1H\r\n";
+// The modes the renderer's cursor moves and text rely on, whatever a
+// command or whoever ran before left: no insert mode, no origin mode, the
+// scroll region and the left and right margins the whole screen, ASCII in
+// G0 and G0 in use, and no autowrap, so the last column never scrolls.
+// Written on every entry, at the start and whenever the terminal is taken
+// back.
+constexpr char kRendererModes[] = "\x1b[4l\x1b[?6l\x1b[r\x1b[?69l\x1b(B\x0f\x1b[?7l";
 constexpr char kEnter[] =
-    "\x1b[?7l"      // no autowrap: the last column never scrolls
     "\x1b[?25l"
     "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"  // SGR mouse, all motion
     "\x1b[?2004h";  // bracketed paste
@@ -143,20 +169,35 @@ CursorReport DrainInput(int fd, long timeoutMs) {
   }
 }
 
-// Everything leave() does before the message, in a form a signal handler can
-// run.
-void RestoreProtocols(int fd, bool kitty, bool drain) {
+// The terminal's modes as the program found them, in a form a signal
+// handler can run.
+void ModesBack(int fd, bool kitty) {
   // CAN ends a sequence that a frame may have left half-written.
   WriteText(fd, "\x18");
   WriteText(fd, kProtocolsOff);
   if (kitty) WriteText(fd, kKeyboardPop);
+  WriteText(fd, kMetaBack);
   WriteText(fd, kCursorBack);
+  if (gCursorStyled) {
+    gCursorStyled = 0;
+    const CursorReset& reset = gCursorResets[gCursorResetInUse];
+    WriteAll(fd, reset.text, static_cast<std::size_t>(reset.length));
+  }
+}
+
+// Everything leave() does before the message, in a form a signal handler can
+// run.
+void RestoreProtocols(int fd, bool kitty, bool drain) {
+  ModesBack(fd, kitty);
   if (drain && gDrainMs > 0) DrainInput(fd, gDrainMs);
   if (gAlternate) WriteText(fd, kAlternateOff);
 }
 
 void OnFatalSignal(int sig) {
   const int saved = errno;
+  if (void (*lastWords)() = gLastWords) lastWords();
+  // A command the program runs does not outlive it.
+  if (sig == SIGTERM || sig == SIGHUP) HandOnToCommand(sig);
   if (gActive && gFd >= 0) {
     gActive = 0;
     RestoreProtocols(gFd, gKitty != 0, sig != SIGHUP);
@@ -176,16 +217,61 @@ void WakeDevice() {
   }
 }
 
-// Taken up again after a stop: the program's modes back, and the device
-// woken to draw the whole screen again (the shell has used it meanwhile).
+bool InForeground() { return tcgetpgrp(gFd) == getpgrp(); }
+
+// The terminal to the shell while the program is stopped, or in the
+// background. Written with SIGTTOU held off, so that a program already in
+// the background may still give the terminal back.
+void GiveUp() {
+  if (!gActive) return;
+  gActive = 0;
+  gStopped = 1;
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  RestoreProtocols(gFd, gKitty != 0, false);
+  if (!gAlternate) WriteText(gFd, kBelowScreen);
+  tcsetattr(gFd, TCSANOW, &gSaved);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// The program's modes back, whatever the shell put in their place while the
+// program was stopped, and the device woken to draw the whole screen again.
+void TakeUp() {
+  const bool givenUp = gStopped != 0;
+  gStopped = 0;
+  tcsetattr(gFd, TCSANOW, &gRaw);
+  if (gAlternate) WriteText(gFd, kAlternateOn);
+  WriteText(gFd, kRendererModes);
+  WriteText(gFd, kEnter);
+  // The user's setting is saved again only where it was given back: saved
+  // over the program's own, it would be lost.
+  if (givenUp) {
+    WriteText(gFd, kMetaSendsEscape);
+  } else {
+    WriteText(gFd, kMetaOn);
+  }
+  if (gKitty) WriteText(gFd, kKeyboardPush);
+  gActive = 1;
+}
+
+// Going on after a stop, whatever stopped the program (a SIGSTOP from
+// outside never comes to OnStop): in the terminal's foreground the program
+// takes it up again; in the background it leaves the terminal to the shell
+// and stops, as a job that wants its terminal does, until it is brought to
+// the foreground.
 void Resume() {
-  if (gStopped && gFd >= 0) {
-    gStopped = 0;
-    tcsetattr(gFd, TCSANOW, &gRaw);
-    if (gAlternate) WriteText(gFd, kAlternateOn);
-    WriteText(gFd, kEnter);
-    if (gKitty) WriteText(gFd, kKeyboardPush);
-    gActive = 1;
+  if (gEntered && gFd >= 0) {
+    if (!InForeground()) {
+      GiveUp();
+      struct sigaction ttou {};
+      sigaction(SIGTTOU, nullptr, &ttou);
+      // In an orphaned process group the stop is ignored: nothing can bring
+      // the program to the foreground, and it goes on without the terminal.
+      if (ttou.sa_handler == SIG_DFL) raise(SIGTTOU);
+    }
+    if (InForeground()) TakeUp();
   }
   WakeDevice();
 }
@@ -200,13 +286,7 @@ void OnContinue(int) {
 // to the shell while the program is stopped.
 void OnStop(int sig) {
   const int saved = errno;
-  if (gActive && gFd >= 0) {
-    gActive = 0;
-    gStopped = 1;
-    RestoreProtocols(gFd, gKitty != 0, false);
-    if (!gAlternate) WriteText(gFd, kBelowScreen);
-    tcsetattr(gFd, TCSANOW, &gSaved);
-  }
+  if (gFd >= 0) GiveUp();
   struct sigaction dflt {}, mine {};
   dflt.sa_handler = SIG_DFL;
   sigemptyset(&dflt.sa_mask);
@@ -280,6 +360,8 @@ void InstallHandlers() {
 
 }  // namespace
 
+void Terminal::atFatalSignal(void (*lastWords)()) { gLastWords = lastWords; }
+
 Terminal::Terminal() {
   fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0 && isatty(STDIN_FILENO)) fd_ = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -331,11 +413,24 @@ void Terminal::enter() {
   gKitty = 0;
   gStopped = 0;
   gActive = 1;
+  gEntered = 1;
   if (gAlternate) WriteText(fd_, kAlternateOn);
+  WriteText(fd_, kRendererModes);
   WriteText(fd_, kEnter);
+  WriteText(fd_, kMetaSendsEscape);
 }
 
 void Terminal::setAlternateScreen(bool available) { gAlternate = available ? 1 : 0; }
+
+void Terminal::setCursorReset(std::string_view reset) {
+  CursorReset& next = gCursorResets[1 - gCursorResetInUse];
+  if (reset.empty() || reset.size() > sizeof next.text) return;
+  reset.copy(next.text, reset.size());
+  next.length = static_cast<sig_atomic_t>(reset.size());
+  gCursorResetInUse = 1 - gCursorResetInUse;
+}
+
+void Terminal::noteCursorStyled() { gCursorStyled = 1; }
 
 bool Terminal::alternateScreen() const { return gAlternate != 0; }
 
@@ -355,6 +450,7 @@ void Terminal::setAnswersQueries(bool answers) {
 
 void Terminal::leave(std::string_view message, std::optional<std::string_view> inPlace) {
   if (!entered_) return;
+  gEntered = 0;
   gActive = 0;
   gStopped = 0;
   bool stayed = !gAlternate;
@@ -362,10 +458,7 @@ void Terminal::leave(std::string_view message, std::optional<std::string_view> i
     // Does the terminal really have the alternate screen it names? (tmux
     // with alternate-screen off, screen with altscreen off do not.) The
     // cursor tells: taken back to the shell's place, or left where it was.
-    WriteText(fd_, "\x18");
-    WriteText(fd_, kProtocolsOff);
-    if (kittyPushed_) WriteText(fd_, kKeyboardPop);
-    WriteText(fd_, kCursorBack);
+    ModesBack(fd_, kittyPushed_);
     WriteText(fd_, kProbeMove);
     WriteText(fd_, kAlternateOff);
     WriteText(fd_, kCursorQuery);
@@ -408,7 +501,13 @@ bool Terminal::suspend() {
   return true;
 }
 
-void Terminal::write(std::string_view bytes) { WriteAll(fd_, bytes.data(), bytes.size()); }
+void Terminal::write(std::string_view bytes) {
+  // Given to the shell for a stop or while the program is in the background:
+  // nothing of the program's reaches it; the whole screen is drawn again
+  // once the terminal is taken up.
+  if (gStopped) return;
+  WriteAll(fd_, bytes.data(), bytes.size());
+}
 
 long Terminal::readAvailable(char* buffer, long size) {
   for (;;) {

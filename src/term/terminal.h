@@ -21,6 +21,11 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  // A function of the program's own that a signal ending it runs first: it
+  // ends what must not outlive the program (a child's process group, a new
+  // file half-written). It must be async-signal-safe.
+  static void atFatalSignal(void (*lastWords)());
+
   int fd() const { return fd_; }
   // The read end of the pipe that a SIGWINCH wakes.
   int resizeFd() const;
@@ -32,7 +37,14 @@ class Terminal {
   // terminal's entry names none.
   void setAlternateScreen(bool available);
   bool alternateScreen() const;
-  // Raw mode, alternate screen, SGR mouse with motion, bracketed paste.
+  // What gives the user's cursor style back: the style the terminal
+  // reported, or the terminfo entry's reset (Se); without either, the
+  // terminal's default style (DECSCUSR 0).
+  void setCursorReset(std::string_view reset);
+  // A cursor style of the program's own was sent: the way out resets it.
+  void noteCursorStyled();
+  // Raw mode, alternate screen, SGR mouse with motion, bracketed paste,
+  // Alt as Esc + key (the user's meta setting kept for the way out).
   void enter();
   bool entered() const { return entered_; }
   // Pushes kitty keyboard flags 2 + 8; leave() pops them again.
@@ -42,7 +54,8 @@ class Terminal {
   // leave() waits for the answer to its own query only then.
   void setAnswersQueries(bool answers);
   // Mouse and keyboard protocols off (late key reports read and dropped),
-  // cursor shown with its shape reset, the alternate screen left, then
+  // the meta setting put back, the cursor shown (with its style reset where
+  // the program set one), the alternate screen left, then
   // `message` written on the normal screen and cooked mode back. Where the
   // terminal turns out to have no alternate screen (none named, or the
   // switch ignored: asked with the cursor, when the terminal answers

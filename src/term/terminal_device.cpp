@@ -1,6 +1,7 @@
 #include "term/terminal_device.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -33,13 +34,15 @@ bool IsPause(const std::string& line) {
   return pc::AsciiLower(pc::Trim(line, " \t")) == "pause";
 }
 
-constexpr int kKey = 0, kFlags = 1, kMove = 2, kButton = 3;
+constexpr int kFlags = 1, kMove = 2, kButton = 3, kWheel = 4;
 
 // Ctrl+Z: in raw mode the terminal sends it as a key.
 constexpr std::uint8_t kCtrlZ = 0x1A;
 
 // How long a terminal that was asked to grow may take before the notice shows.
 constexpr std::int64_t kResizeWaitMs = 200;
+// A change of size this soon after the request is the terminal's answer.
+constexpr std::int64_t kAnswerMs = 1000;
 
 // The xterm window-manipulation request for a text area of the given size.
 std::string WindowSizeRequest(TerminalSize size) {
@@ -71,6 +74,10 @@ class TerminalDevice::Forward : public pc::InputSink {
     ++delivered;
     inner_.mouseButton(button, down);
   }
+  void mouseWheel(int steps) override {
+    ++delivered;
+    inner_.mouseWheel(steps);
+  }
   bool keystrokesPending() const override { return inner_.keystrokesPending(); }
   bool keystrokeRoom() const override { return inner_.keystrokeRoom(); }
   std::uint64_t shiftFlagReads() const override { return inner_.shiftFlagReads(); }
@@ -83,9 +90,10 @@ class TerminalDevice::Forward : public pc::InputSink {
 };
 
 // Input while the program's screen cannot be seen (the terminal is too
-// small for it): keys and clicks are dropped, as they would act on a screen
-// the user does not see. Shift keys, the pointer and the release of a
-// button held before go on, so nothing stays held down; Ctrl+Z still stops.
+// small for it): keys, clicks and the wheel are dropped, as they would act
+// on a screen the user does not see. Shift keys, the pointer and the release
+// of a button held before go on, so nothing stays held down; Ctrl+Z still
+// stops.
 class TerminalDevice::Unseen : public pc::InputSink {
  public:
   explicit Unseen(pc::InputSink& inner) : inner_(inner) {}
@@ -97,6 +105,7 @@ class TerminalDevice::Unseen : public pc::InputSink {
   void mouseButton(int button, bool down) override {
     if (!down) inner_.mouseButton(button, false);
   }
+  void mouseWheel(int) override {}
   bool keystrokesPending() const override { return false; }
   bool keystrokeRoom() const override { return true; }
   std::uint64_t shiftFlagReads() const override { return inner_.shiftFlagReads(); }
@@ -106,20 +115,19 @@ class TerminalDevice::Unseen : public pc::InputSink {
   pc::InputSink& inner_;
 };
 
-// Keeps the input that comes before the machine is there to take it.
+// Keeps the input that comes before the machine is there to take it. Its
+// keystrokes wait in the decoder as for a full buffer; what passes them (the
+// mouse, a shift key's release) waits here, to go first.
 class TerminalDevice::Early : public pc::InputSink {
  public:
   explicit Early(std::vector<EarlyEvent>& events) : events_(events) {}
-  void keystroke(std::uint8_t character, std::uint8_t scan) override {
-    events_.push_back({kKey, character, scan});
-  }
+  void keystroke(std::uint8_t, std::uint8_t) override {}
   void shiftFlags(int flags) override { events_.push_back({kFlags, flags, 0}); }
   void mouseMoved(int column, int row) override { events_.push_back({kMove, column, row}); }
   void mouseButton(int button, bool down) override { events_.push_back({kButton, button, down}); }
-  bool keystrokesPending() const override {
-    return std::any_of(events_.begin(), events_.end(), [](const EarlyEvent& e) { return e.kind == kKey; });
-  }
-  bool keystrokeRoom() const override { return true; }
+  void mouseWheel(int steps) override { events_.push_back({kWheel, steps, 0}); }
+  bool keystrokesPending() const override { return true; }
+  bool keystrokeRoom() const override { return false; }
   std::uint64_t shiftFlagReads() const override { return 0; }
 
  private:
@@ -134,14 +142,21 @@ TerminalDevice::TerminalDevice(Terminal& terminal, TerminfoFacts facts)
       renderer_(ChooseColorMode(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))),
       color_(ColorTerminal(facts.colors, std::getenv("TERM"), std::getenv("COLORTERM"))) {
   terminal_.setAlternateScreen(facts.alternateScreen);
+  terminal_.setCursorReset(facts.cursorReset);
 }
 
 void TerminalDevice::start() {
+  // A terminal without colours is only told that it is refused (end()):
+  // it may not know a single control sequence.
+  if (!color_) return;
   terminal_.enter();
   TerminalSize size = terminal_.size();
+  knownSize_ = size;
   renderer_.setTerminalSize(size.columns, size.rows);
   renderer_.invalidate();
-  terminal_.write("\x1b[?u\x1b[c");
+  // The kitty keyboard flags and the cursor style, then the attributes
+  // every terminal answers.
+  terminal_.write("\x1b[?u\x1bP$q q\x1b\\\x1b[c");
   Early early(early_);
   const std::int64_t end = monotonicMs() + 250;
   char buffer[1024];
@@ -157,6 +172,8 @@ void TerminalDevice::start() {
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMs(), early);
   }
   terminal_.setAnswersQueries(decoder_.deviceAttributesSeen());
+  // The style the user has is the one to give back, where the terminal says.
+  if (const auto style = decoder_.cursorStyle()) terminal_.setCursorReset("\x1b[" + std::to_string(*style) + " q");
   if (decoder_.kittyFlags()) {
     terminal_.pushKeyboardFlags();
     decoder_.setKittyActive(true);
@@ -243,15 +260,20 @@ std::string DosScreen(const pc::Video& video, ColorMode mode, int columns, int r
 }
 
 void TerminalDevice::end(const pc::Video& video, bool lastWords) {
-  if (!terminal_.entered() && !handedOver_) return;
   const std::string message = lastWords ? EndMessage(video) : std::string();
+  if (!color_) {
+    // The refusal as plain lines, the only thing such a terminal is sent.
+    terminal_.write(message);
+    return;
+  }
+  if (!terminal_.entered() && !handedOver_) return;
   if (handedOver_) {
     // Ended while a command had the terminal (one that could not be
     // started): the normal screen is there already; the message goes below
     // what it shows.
     handedOver_ = false;
-    restoreWindowSize();
     terminal_.write(message);
+    restoreWindowSize();
     return;
   }
   // Where the terminal has no alternate screen the program's screen stays
@@ -269,24 +291,42 @@ void TerminalDevice::end(const pc::Video& video, bool lastWords) {
     // The last words on their own rows, the prompt below them.
     if (!message.empty()) inPlace += "\x1b[" + std::to_string(LastWordsRows(video).first + 1) + "H" + message;
   }
-  restoreWindowSize();
   // What DOS commands left on the normal screen goes with the program's
   // screen, as a DOS program's last clear takes it.
   const std::string onNormal = (dosScreenUsed_ ? "\x1b[0m\x1b[H\x1b[2J" : "") + message;
   terminal_.leave(onNormal, inPlace);
+  // Resized while the alternate screen still showed, a terminal may scroll
+  // the shell's lines when it takes its normal screen back.
+  restoreWindowSize();
 }
 
 void TerminalDevice::restoreWindowSize() {
-  // The window goes back to the size it had, unless the user has sized it
-  // since.
-  if (!resizedByUs_) return;
+  // The window goes back to the size it had before the program asked,
+  // unless the user has sized it since.
+  if (!resizedByUs_ || userSized_) return;
   resizedByUs_ = false;
   const TerminalSize now = terminal_.size();
   if (now.columns == grantedSize_.columns && now.rows == grantedSize_.rows)
     terminal_.write(WindowSizeRequest(beforeAsking_));
 }
 
+void TerminalDevice::sizeSeen(TerminalSize now) {
+  if (now.columns == knownSize_.columns && now.rows == knownSize_.rows) return;
+  knownSize_ = now;
+  // The first change soon after the request is its answer; any other is the
+  // user's.
+  if (answerPending_ && monotonicMs() < askedMs_ + kAnswerMs) {
+    resizedByUs_ = true;
+    grantedSize_ = now;
+  } else {
+    userSized_ = true;
+  }
+  answerPending_ = false;
+}
+
 void TerminalDevice::askToFit(int rows) {
+  // A size the user chose is theirs: the notice says what is needed.
+  if (userSized_) return;
   const TerminalSize size = terminal_.size();
   if (size.columns >= pc::kColumns && size.rows >= rows) return;
   const TerminalSize wanted{std::max(size.columns, pc::kColumns), std::max(size.rows, rows)};
@@ -294,6 +334,8 @@ void TerminalDevice::askToFit(int rows) {
   if (asked_.columns == 0) beforeAsking_ = size;
   asked_ = {std::max(asked_.columns, wanted.columns), std::max(asked_.rows, wanted.rows)};
   terminal_.write(WindowSizeRequest(asked_));
+  answerPending_ = true;
+  askedMs_ = monotonicMs();
   // A terminal that honours the request answers with SIGWINCH at once; one
   // that does not says nothing, and the notice follows after this wait.
   // Keys typed meanwhile stay in the terminal's queue.
@@ -304,11 +346,7 @@ void TerminalDevice::askToFit(int rows) {
     if (r < 0 && errno == EINTR) continue;
     break;
   }
-  const TerminalSize after = terminal_.size();
-  if (after.columns != size.columns || after.rows != size.rows) {
-    resizedByUs_ = true;
-    grantedSize_ = after;
-  }
+  checkResize();
 }
 
 void TerminalDevice::draw(bool withMouse) {
@@ -333,6 +371,8 @@ void TerminalDevice::draw(bool withMouse) {
   }
   out_.clear();
   renderer_.render(frame, out_);
+  // Noted before it is sent: a signal in between still resets the style.
+  if (renderer_.cursorStyled()) terminal_.noteCursorStyled();
   if (!out_.empty()) terminal_.write(out_);
 }
 
@@ -342,32 +382,36 @@ void TerminalDevice::present(const pc::Video& video, const pc::Mouse& mouse) {
   takeBack();
   checkResize();
   // The size as last taken: a screen that fits asks the terminal nothing.
-  if (terminal_.entered() && renderer_.tooSmallFor(video.lines())) {
-    askToFit(video.lines());
-    checkResize();
-  }
+  if (terminal_.entered() && renderer_.tooSmallFor(video.lines())) askToFit(video.lines());
   draw();
 }
 
 void TerminalDevice::checkResize() {
   if (!terminal_.takeResize()) return;
   TerminalSize size = terminal_.size();
+  sizeSeen(size);
   renderer_.setTerminalSize(size.columns, size.rows);
   // Whatever the terminal kept of the screen is not to be trusted.
   renderer_.invalidate();
 }
 
-bool TerminalDevice::readInput(pc::InputSink& sink) {
+bool TerminalDevice::readInput(pc::InputSink& sink, bool programWaits) {
   char buffer[KeyDecoder::kReadChunk];
   for (;;) {
     // What the decoder cannot hold yet stays in the terminal until the
     // program has taken more.
-    const long limit = static_cast<long>(std::min(sizeof buffer, decoder_.readLimit()));
+    const long limit = static_cast<long>(std::min(sizeof buffer, decoder_.readLimit(programWaits)));
     if (limit == 0) return true;
     long n = terminal_.readAvailable(buffer, limit);
     if (n < 0) return false;
     if (n == 0) return true;
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMs(), sink);
+    // A character that cannot be typed on the PC beeps, as a key the
+    // keyboard cannot take does, instead of vanishing without a word.
+    if (decoder_.refused() != refusedSeen_) {
+      refusedSeen_ = decoder_.refused();
+      beep();
+    }
     if (n < limit) return true;
   }
 }
@@ -376,23 +420,16 @@ bool TerminalDevice::screenUnseen() const {
   return video_ && terminal_.entered() && renderer_.tooSmallFor(video_->lines());
 }
 
-bool TerminalDevice::replayEarly(pc::InputSink& sink) {
-  std::size_t done = 0;
-  for (; done < early_.size(); ++done) {
-    const EarlyEvent& e = early_[done];
+void TerminalDevice::replayEarly(pc::InputSink& sink) {
+  for (const EarlyEvent& e : early_) {
     switch (e.kind) {
-      case kKey:
-        if (!sink.keystrokeRoom()) break;
-        sink.keystroke(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
-        continue;
-      case kFlags: sink.shiftFlags(e.a); continue;
-      case kMove: sink.mouseMoved(e.a, e.b); continue;
-      default: sink.mouseButton(e.a, e.b != 0); continue;
+      case kFlags: sink.shiftFlags(e.a); break;
+      case kMove: sink.mouseMoved(e.a, e.b); break;
+      case kWheel: sink.mouseWheel(e.a); break;
+      default: sink.mouseButton(e.a, e.b != 0); break;
     }
-    break;
   }
-  early_.erase(early_.begin(), early_.begin() + static_cast<std::ptrdiff_t>(done));
-  return early_.empty();
+  early_.clear();
 }
 
 void TerminalDevice::pump(pc::InputSink& sink) {
@@ -401,8 +438,8 @@ void TerminalDevice::pump(pc::InputSink& sink) {
   Forward forward(sink, *this);
   Unseen unseen(forward);
   pc::InputSink& to = screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward;
-  // What came at the start goes first; the rest waits behind it.
-  if (!replayEarly(to)) return;
+  // What came at the start goes first.
+  replayEarly(to);
   struct pollfd p = {terminal_.fd(), POLLIN, 0};
   if (::poll(&p, 1, 0) > 0) {
     if ((p.revents & POLLIN) && !readInput(to)) throw pc::ProgramEnd{0};
@@ -418,13 +455,14 @@ void TerminalDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
   for (;;) {
     pc::InputSink& to = screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward;
     std::int64_t now = monotonicMs();
-    if (replayEarly(to)) decoder_.service(now, to);
+    replayEarly(to);
+    decoder_.service(now, to);
     if (forward.delivered > 0 || now >= deadlineMs) return;
     std::int64_t until = deadlineMs;
     if (auto d = decoder_.deadline()) until = std::min(until, std::max(*d, now + 1));
     // Input the decoder cannot take yet is not polled for: it waits in the
     // terminal, and a hang-up is still seen.
-    const short wanted = early_.empty() && decoder_.readLimit() > 0 ? POLLIN : 0;
+    const short wanted = decoder_.readLimit(true) > 0 ? POLLIN : 0;
     struct pollfd p[2] = {{terminal_.fd(), wanted, 0}, {terminal_.resizeFd(), POLLIN, 0}};
     int r = ::poll(p, terminal_.resizeFd() >= 0 ? 2 : 1, static_cast<int>(until - now));
     if (r < 0 && errno != EINTR) return;
@@ -434,7 +472,7 @@ void TerminalDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
       draw();
     }
     if ((p[0].revents & POLLIN) &&
-        !readInput(screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward))
+        !readInput(screenUnseen() ? static_cast<pc::InputSink&>(unseen) : forward, true))
       throw pc::ProgramEnd{0};
     if (TerminalGone(p[0].revents)) throw pc::ProgramEnd{0};
   }
@@ -497,6 +535,7 @@ void TerminalDevice::takeBack() {
   if (kittyWanted_) terminal_.pushKeyboardFlags();
   terminal_.takeResize();
   const TerminalSize size = terminal_.size();
+  sizeSeen(size);  // sized while a command had it: the user's
   renderer_.setTerminalSize(size.columns, size.rows);
   // The alternate screen comes back empty: all of it is drawn again.
   renderer_.invalidate();
@@ -505,13 +544,20 @@ void TerminalDevice::takeBack() {
 int TerminalDevice::runCommand(const std::string& commandLine) {
   handOver();
   if (IsPause(commandLine)) {
+    // After Ctrl+C or Ctrl+\ ended the command, the terminal's echo of the
+    // key (^C) ends no line.
+    if (lineOpen_) terminal_.write("\r\n");
+    lineOpen_ = false;
     terminal_.write("Press any key to continue . . . ");
     terminal_.waitForKey();
     terminal_.write("\n");
     return 0;
   }
   const char* shell = std::getenv("SHELL");
-  return RunInterpreter(shell ? shell : "", commandLine, terminal_.fd());
+  // The shell and what it runs read the user's character set, not the PC's.
+  const int status = RunInterpreter(shell ? shell : "", HostText(commandLine), terminal_.fd());
+  lineOpen_ = status == 128 + SIGINT || status == 128 + SIGQUIT;
+  return status;
 }
 
 }  // namespace quorbit::term

@@ -41,7 +41,8 @@ class TerminalDevice : public pc::Device {
 
   // Takes over the terminal and asks it for the kitty keyboard protocol;
   // the answer to the device-attributes query that follows (or a short
-  // timeout) ends the wait.
+  // timeout) ends the wait. A terminal without colours, which the program
+  // refuses, is left as it is.
   void start();
   // Gives the terminal back at the end of the program. Its last words (a
   // fatal error's message, the lines of a refusal; nothing after the quit's
@@ -49,7 +50,8 @@ class TerminalDevice : public pc::Device {
   // commands used it. A terminal without an alternate screen keeps the
   // program's screen as it ended, the shell's prompt on the line below.
   // Without lastWords (the program failed in an unforeseen way) nothing of
-  // the screen stays.
+  // the screen stays. A terminal without colours gets the last words as
+  // plain lines and nothing else.
   void end(const pc::Video& video, bool lastWords = true);
   // The terminal is with a command (or the DOS screen it left) until the
   // program next presents or waits.
@@ -71,11 +73,10 @@ class TerminalDevice : public pc::Device {
   class Unseen;
   class Early;
   // Reads and decodes what the terminal sent, as much as the decoder can
-  // hold; false when the terminal is gone.
-  bool readInput(pc::InputSink& sink);
-  // Hands over what came during start() as far as the BIOS buffer takes
-  // it; true when all of it is through.
-  bool replayEarly(pc::InputSink& sink);
+  // hold (see KeyDecoder::readLimit); false when the terminal is gone.
+  bool readInput(pc::InputSink& sink, bool programWaits = false);
+  // Hands over what came during start() and passed its keystrokes.
+  void replayEarly(pc::InputSink& sink);
   // The terminal shows the size notice instead of the program's screen.
   bool screenUnseen() const;
   void checkResize();
@@ -87,8 +88,12 @@ class TerminalDevice : public pc::Device {
   void handOver();
   void takeBack();
   // At the first screen the terminal is too small for, asks it once to grow
-  // to fit and gives it a moment to do so.
+  // to fit and gives it a moment to do so; never once the user has sized
+  // the window.
   void askToFit(int rows);
+  // The terminal's size as found now: the answer to the request, or the
+  // user's.
+  void sizeSeen(TerminalSize now);
   void restoreWindowSize();
   // Ctrl+Z: stops the job; true once it goes on again.
   bool suspend();
@@ -113,12 +118,21 @@ class TerminalDevice : public pc::Device {
   bool handedOver_ = false;
   bool dosScreenUsed_ = false;  // the normal screen shows what commands left
   bool kittyWanted_ = false;  // the keyboard flags to push again on taking back
-  // The window-size request: the largest size asked for so far, the size
-  // the terminal had before, and the size it took on the request.
+  std::uint64_t refusedSeen_ = 0;  // the decoder's refused characters beeped for
+  bool lineOpen_ = false;  // the last command was ended by a key, its echo on the line
+  // The window-size request is the program's offer at the start: the
+  // largest size asked for so far, the size the terminal had before, the
+  // size it took on the request, and when that was asked.
   TerminalSize asked_{0, 0};
   TerminalSize beforeAsking_{0, 0};
   TerminalSize grantedSize_{0, 0};
+  std::int64_t askedMs_ = 0;
+  bool answerPending_ = false;
   bool resizedByUs_ = false;
+  // The size last seen, and whether the user has sized the window since the
+  // start: the program then leaves its size alone, at the end too.
+  TerminalSize knownSize_{0, 0};
+  bool userSized_ = false;
 };
 
 }  // namespace quorbit::term

@@ -57,6 +57,7 @@ TerminfoFacts ReadTerminfo(int fd) {
   if (!entry.found()) return facts;
   facts.colors = tigetnum(const_cast<char*>("colors"));
   facts.alternateScreen = StringCapability("smcup") != nullptr;
+  if (const char* reset = StringCapability("Se")) facts.cursorReset = reset;
   KeyTable& table = facts.keys;
   struct Cap {
     const char* name;

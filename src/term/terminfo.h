@@ -1,6 +1,8 @@
 #pragma once
 // The terminal's terminfo entry, kept apart: curses' macros clash with
 // ordinary names. Its key sequences are read here too (KeyTable::FromTerminfo).
+#include <string>
+
 #include "term/key_table.h"
 
 namespace quorbit::term {
@@ -15,6 +17,9 @@ struct TerminfoFacts {
   // Whether the entry names an alternate screen (smcup), as the Linux
   // console's does not; true without an entry, as most terminals have one.
   bool alternateScreen = true;
+  // What gives the terminal's cursor its own style back (Se); empty where
+  // the entry names none.
+  std::string cursorReset;
   // xterm's key sequences with the entry's own added.
   KeyTable keys = KeyTable::Xterm();
 };

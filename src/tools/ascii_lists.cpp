@@ -125,23 +125,24 @@ void ShowAsciiLists(Context& ctx) {
     }
     MouseCursor(ctx, 1);
   };
-  // Waits for the page key, Escape or a button. The button that turned the
-  // page before is let go first: one click turns one page, however long it
-  // is held.
-  auto waitPage = [&](int pageKey) {
+  // Waits for the page key, Escape, a button or the wheel turned towards the
+  // other page (way: 1 down, -1 up). The button that turned the page before
+  // is let go first: one click turns one page, however long it is held.
+  const WheelWanted wheel(ctx);
+  auto waitPage = [&](int pageKey, int way) {
     WaitMouseRelease(ctx);
     do GetEvent(ctx, 3);
     while (ctx.lastScan != pageKey && ctx.lastKey != std::string(1, kEsc) &&
-           ctx.mouseButtons != 1 && ctx.mouseButtons != 2);
-    return ctx.lastScan == pageKey || ctx.mouseButtons == 1;
+           ctx.mouseButtons != 1 && ctx.mouseButtons != 2 && ctx.mouseWheel * way <= 0);
+    return ctx.lastScan == pageKey || ctx.mouseButtons == 1 || ctx.mouseWheel * way > 0;
   };
 
   for (;;) {
     printPage(kPage1, kPrompt1);
-    if (!waitPage(pc::kScanPageDown)) break;
+    if (!waitPage(pc::kScanPageDown, 1)) break;
     clearPage();
     printPage(kPage2, kPrompt2);
-    if (!waitPage(pc::kScanPageUp)) break;
+    if (!waitPage(pc::kScanPageUp, -1)) break;
     clearPage();
   }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "help/help.h"
 #include "pc/scan_codes.h"
@@ -71,13 +72,25 @@ void ReadKey(Context& ctx) {
   ctx.lastKey.clear();
   ctx.mouseButtons = 0;
   ctx.lastScan = 0;
+  ctx.mouseWheel = 0;
   ReadMouse(ctx);
+  if (ctx.wheelWanted && ctx.mousePresent) ctx.mouseWheel = ctx.pc.mouse.wheelSteps();
   std::string key = ctx.pc.keyboard.read();
   if (key.size() == 2) {
     ctx.lastScan = static_cast<unsigned char>(key[1]);
   } else {
     ctx.lastKey = key;
   }
+}
+
+WheelWanted::WheelWanted(Context& ctx) : ctx_(ctx), before_(ctx.wheelWanted) {
+  if (ctx.mousePresent) ctx.pc.mouse.wheelSteps();
+  ctx.wheelWanted = true;
+}
+
+WheelWanted::~WheelWanted() {
+  ctx_.wheelWanted = before_;
+  ctx_.mouseWheel = 0;
 }
 
 int ShiftState(Context& ctx, int mask) { return ctx.pc.keyboard.shiftFlags() & mask; }
@@ -121,16 +134,57 @@ void SetMouseRows(Context& ctx, int top, int bottom) {
   ctx.pc.mouse.setVerticalRange((top - 1) * 8, (bottom - 1) * 8);
 }
 
+namespace {
+
+void PutBackHelpNotice(Context& ctx) {
+  if (ctx.helpNoticeRow == 0) return;
+  const int row = ctx.helpNoticeRow - 1;
+  ctx.helpNoticeRow = 0;
+  if (row >= ctx.screenLines) return;
+  // Only while the line still shows it: whatever was drawn there since stays.
+  std::vector<std::uint16_t> now(pc::kColumns);
+  SaveRegion(ctx, 0, row, pc::kColumns, 1, now.data());
+  if (now != ctx.helpNotice) return;
+  MouseCursor(ctx, 0);
+  RestoreRegion(ctx, 0, row, pc::kColumns, 1, ctx.beneathHelpNotice.data());
+  MouseCursor(ctx, 1);
+}
+
+// Where no document could show help, the message line says why (the
+// installation's question, before there is a help file name, opens none
+// and says nothing).
+void ShowHelpNotice(Context& ctx, const std::string& text) {
+  const int row = ctx.screenLines;
+  std::string line = text.substr(0, pc::kColumns);
+  line.resize(pc::kColumns, ' ');
+  ctx.beneathHelpNotice.resize(pc::kColumns);
+  SaveRegion(ctx, 0, row - 1, pc::kColumns, 1, ctx.beneathHelpNotice.data());
+  ctx.helpNotice.resize(pc::kColumns);
+  for (int i = 0; i < pc::kColumns; ++i)
+    ctx.helpNotice[static_cast<std::size_t>(i)] = pc::MakeCell(
+        static_cast<std::uint8_t>(line[static_cast<std::size_t>(i)]),
+        static_cast<std::uint8_t>(ctx.colors.backgroundColor * 16 + ctx.colors.textColor));
+  MouseCursor(ctx, 0);
+  RestoreRegion(ctx, 0, row - 1, pc::kColumns, 1, ctx.helpNotice.data());
+  MouseCursor(ctx, 1);
+  ctx.helpNoticeRow = row;
+}
+
+}  // namespace
+
 void HelpStart(Context& ctx, bool keepMouseRange) {
+  PutBackHelpNotice(ctx);
   MouseCursor(ctx, 0);
   SaveScreen(ctx);
   MouseCursor(ctx, 1);
   int result = 0;
-  ShowHelp(ctx, ctx.helpFileName, ctx.helpContext, result);
+  std::string unavailable;
+  ShowHelp(ctx, ctx.helpFileName, ctx.helpContext, result, &unavailable);
   MouseCursor(ctx, 0);
   RestoreScreen(ctx);
   if (!keepMouseRange) SetMouseRows(ctx, 1, ctx.screenLines);
   MouseCursor(ctx, 1);
+  if (!unavailable.empty() && !ctx.helpFileName.empty()) ShowHelpNotice(ctx, unavailable);
 }
 
 std::string CommandText(const Context& ctx) {
@@ -156,6 +210,8 @@ void GetEvent(Context& ctx, int mode) {
     if (mode == 1 || mode == -1) DrawClock(ctx);
 
     ReadKey(ctx);
+    if (ctx.helpNoticeRow != 0 && (!ctx.lastKey.empty() || ctx.lastScan != 0 || ctx.mouseButtons != 0))
+      PutBackHelpNotice(ctx);
 
     if (mode == 3) {
       const bool helpClick = LeftAlone(ctx) && ctx.mouseRow == ctx.screenLines - 1 &&
@@ -211,7 +267,7 @@ void GetEvent(Context& ctx, int mode) {
     if (LeftAlone(ctx)) HitTestWindows(ctx);
 
     if (!ctx.lastKey.empty() || ctx.mouseButtons != 0 || mode == -1 || ctx.lastScan != 0 ||
-        event.hotKeyField == '?' || !CommandText(ctx).empty()) {
+        event.hotKeyField == '?' || !CommandText(ctx).empty() || ctx.mouseWheel != 0) {
       break;
     }
   }

@@ -21,6 +21,20 @@ void GetEvent(Context& ctx, int mode);
 // keepMouseRange (the scan-code tool's Help button leaves the range as help
 // left it).
 void HelpStart(Context& ctx, bool keepMouseRange = false);
+// While it lives, ReadKey also reads the mouse wheel into mouseWheel and
+// GetEvent returns on a notch; notches turned before it are dropped.
+class WheelWanted {
+ public:
+  explicit WheelWanted(Context& ctx);
+  ~WheelWanted();
+  WheelWanted(const WheelWanted&) = delete;
+  WheelWanted& operator=(const WheelWanted&) = delete;
+
+ private:
+  Context& ctx_;
+  bool before_;
+};
+
 // Limits the mouse to 1-based rows top..bottom (mouse service 8).
 void SetMouseRows(Context& ctx, int top, int bottom);
 

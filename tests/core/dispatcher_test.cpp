@@ -211,7 +211,10 @@ TEST(RunHelpCommand, OpensTheEntryTopicAndLeavesTheScreen) {
     const std::string before = ScreenDump(m.pc.video);
     EXPECT_EQ(m.run([&] { RunCommand(m.ctx, command); }), Outcome::Returned);
     EXPECT_EQ(m.ctx.helpContext, 11);
-    EXPECT_EQ(ScreenDump(m.pc.video), before);
+    // Without a document, only the message line says that there is none.
+    const std::string now = ScreenDump(m.pc.video);
+    EXPECT_EQ(now.substr(0, 49 * 81), before.substr(0, 49 * 81));
+    EXPECT_EQ(now.substr(49 * 81, 49), "Help is not available: QUORBIT.HYP was not found.");
     EXPECT_EQ(m.pc.mouse.maxY(), 49 * 8);  // the mouse limited to the 50 rows
     EXPECT_EQ(+m.ctx.currentEvent.hotKeyField, ' ');
   }
@@ -307,7 +310,7 @@ class SavingConfig : public ::testing::Test {
 
 TEST_F(SavingConfig, ColorsGoIntoTheRecordAndTheFile) {
   m.ctx.colors = {6, 0, 2, 3};
-  m.device.key(' ').key(' ');  // ends the two settling waits
+  m.device.key(' ');  // ends both settling waits
   EXPECT_EQ(m.run([&] {
     ColorSchemeStep(m.ctx, 1);
     EXPECT_TRUE(m.ctx.configChanged);
@@ -391,12 +394,13 @@ TEST_F(SavingConfig, IgnoreAfterADeviceErrorSkipsTheSave) {
   EXPECT_EQ(m.pc.dos.openFiles(), 0);
 }
 
-// The settling wait ends at the first key, which it takes, or after one
-// second of the machine's clock.
+// The settling wait ends at the first key, which it leaves for what comes
+// next (the next command's Alt chord, typed while the file was saved), or
+// after one second of the machine's clock.
 TEST_F(SavingConfig, SettlesForASecondOrUntilAKey) {
   m.device.elapse(300).key('k');
   EXPECT_EQ(m.run([&] { SettleWait(m.ctx); }), Outcome::Returned);
-  EXPECT_TRUE(m.pc.keyboard.empty()) << "the key that ended the wait is taken";
+  EXPECT_EQ(m.pc.keyboard.read(), "k") << "the key that ended the wait is not the wait's";
   EXPECT_TRUE(m.device.scriptDone());
   EXPECT_LT(m.device.monotonicMs(), 1000);
 

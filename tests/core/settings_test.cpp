@@ -71,7 +71,7 @@ class Settings : public ::testing::Test {
 // directory does not move it.
 TEST_F(Settings, OkSavesTheColoursIntoTheStartDirectory) {
   m.device.scan(kUp).key(9).key(13);  // text 6, Ok
-  m.device.key(' ').key(' ');         // the two settling waits
+  m.device.key(' ');  // ends both settling waits
   ASSERT_EQ(Command("color scheme"), Outcome::Returned);
   EXPECT_TRUE(m.device.scriptDone());
   EXPECT_EQ(dir.read("QUORBIT.CFG"), Expected(6, 1, 1, 4));
@@ -82,7 +82,7 @@ TEST_F(Settings, OkSavesTheColoursIntoTheStartDirectory) {
 
   WorkDir elsewhere;  // now the current directory
   m.device.scan(kRightArrow).scan(kDown).key('o');  // background 2
-  m.device.key(' ').key(' ');
+  m.device.key(' ');
   ASSERT_EQ(Command("Color scheme"), Outcome::Returned);
   EXPECT_TRUE(m.device.scriptDone());
   EXPECT_EQ(dir.read("QUORBIT.CFG"), Expected(6, 2, 1, 4));

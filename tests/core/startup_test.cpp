@@ -2,6 +2,7 @@
 // the mouse driver and the installation dialog, on the scripted device.
 #include "core/startup.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -355,6 +356,31 @@ TEST(StartUp, AReadOnlyConfigurationIsReadAsItIs) {
   EXPECT_EQ(m.ctx.colors.textColor, 6);
   EXPECT_EQ(m.pc.dos.openFiles(), 0);
   EXPECT_EQ(dir.read("QUORBIT.CFG"), bytes);
+}
+
+// A QUORBIT.CFG that someone else planted as a link in a directory others
+// may write to is never written through: the installation it brings on
+// ends with the access error, and the file it points at stays as it was.
+TEST(StartUp, AConfigurationLinkPlantedByAnotherUserIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
+  const struct passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  WorkDir dir;
+  std::filesystem::create_directory(dir.file("home"));
+  const std::vector<std::uint8_t> notes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'};
+  dir.write("home/notes.txt", notes);
+  std::filesystem::create_directory(dir.file("shared"));
+  ASSERT_EQ(::chmod(dir.file("shared").c_str(), 01777), 0);
+  std::filesystem::create_symlink(dir.file("home/notes.txt"), dir.file("shared/QUORBIT.CFG"));
+  ASSERT_EQ(::lchown(dir.file("shared/QUORBIT.CFG").c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+  std::filesystem::current_path(dir.file("shared"));
+
+  Machine m;
+  m.device.key('\r');  // Yes, install
+  EXPECT_EQ(m.run([&] { RunProgram(m.ctx); }), Outcome::Ended);
+  EXPECT_EQ(RowText(m.pc.video, 24, 1, 43), "Error Number 75 has occurred. Program Ends.")
+      << ScreenDump(m.pc.video);
+  EXPECT_EQ(dir.read("home/notes.txt"), notes);
 }
 
 // Other failures of the open are the error trap's as before: a device error

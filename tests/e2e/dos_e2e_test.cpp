@@ -1,6 +1,7 @@
 // The DOS command line and the DOS shell of the real program in tmux, and
 // real disk faults meeting the error trap: what a user sees, and the
 // terminal as it is afterwards.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,13 @@ bool TypeCommand(TmuxSession& t, const std::string& command) {
   }
   t.keys("Enter");
   return true;
+}
+
+bool OpenDosShell(TmuxSession& t) {
+  t.keys("M-g");
+  if (!t.waitForText("dos-Shell")) return false;
+  t.keys("s");
+  return t.waitForText("*** type EXIT to return ***");
 }
 
 bool RunCommandLine(TmuxSession& t, const std::string& command) {
@@ -120,8 +128,28 @@ TEST(DosEndToEnd, AMissingShellStillRunsTheCommandThroughBinSh) {
   EXPECT_TRUE(t.waitForAll({"via-sh", kPause})) << t.lastScreen();
 }
 
+// The command reaches the shell in the user's character set; a character
+// the PC cannot hold beeps instead of vanishing without a word.
+TEST(DosEndToEnd, NonAsciiTextReachesTheShellAsUtf8AndWhatCp437LacksBeeps) {
+  TmuxSession t;
+  ASSERT_TRUE(StartOnDesktop(t, 25)) << t.lastScreen();
+  ASSERT_TRUE(OpenCommandLine(t)) << t.lastScreen();
+  ASSERT_EQ(t.paneFlag("window_bell_flag"), "0");
+  t.literal("\u20ac");
+  EXPECT_TRUE(t.waitFor([&](const std::string&) { return t.paneFlag("window_bell_flag") == "1"; }))
+      << "no beep for the euro sign";
+  // Pieces of whole characters, the last ends the command.
+  const std::string command = "printf %s caf\u00e9 \u00fc\u00df>out.txt";
+  ASSERT_TRUE(TypeCommand(t, command)) << t.lastScreen();
+  ASSERT_TRUE(t.waitForText(kPause)) << t.lastScreen();
+  EXPECT_EQ(FileText(t.dir() / "out.txt"), "caf\u00e9\u00fc\u00df");
+  t.keys("x");
+  EXPECT_TRUE(t.waitForText("F2 Quit")) << t.lastScreen();
+}
+
 // Ctrl+C ends the command and Ctrl+Z does nothing to it; neither reaches
-// the program, which runs as a job that a stop would stop.
+// the program, which runs as a job that a stop would stop. The pause that
+// follows starts on a line of its own.
 TEST(DosEndToEnd, CtrlCAndCtrlZAtACommandAreTheCommands) {
   TmuxSession t;
   ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=/bin/sh", true)) << t.lastScreen();
@@ -130,8 +158,13 @@ TEST(DosEndToEnd, CtrlCAndCtrlZAtACommandAreTheCommands) {
   // The shell's screen shows before the command has the terminal; until it
   // has, a Ctrl+C or Ctrl+Z goes to the program.
   ASSERT_TRUE(t.waitForCommandInForeground());
+  t.keys("C-z");
   t.keys("C-c");
   ASSERT_TRUE(t.waitForText(kPause)) << t.lastScreen();
+  // The echo of the keys ends no line: the pause starts one of its own.
+  const std::vector<std::string> rows = ScreenRows(t.lastScreen());
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind(kPause, 0) == 0; }))
+      << t.lastScreen();
   t.keys("x");
   ASSERT_TRUE(t.waitForText("F2 Quit")) << t.lastScreen();
 
@@ -143,6 +176,86 @@ TEST(DosEndToEnd, CtrlCAndCtrlZAtACommandAreTheCommands) {
   t.keys("x");
   ASSERT_TRUE(t.waitForText("F2 Quit")) << t.lastScreen();
   EXPECT_FALSE(fs::exists(t.dir() / "done")) << "the program ended or was stopped";
+}
+
+// Terminal modes the screen depends on, left by a command or set before the
+// program started: the desktop is drawn as in a terminal that never had them
+// (compared with its colours and character sets, which tmux shows as SO/SI).
+TEST(DosEndToEnd, TerminalModesLeftByACommandOrSetBeforeDoNotGarbleTheScreen) {
+  const struct {
+    const char* name;
+    std::string set;  // printf's format
+  } modes[] = {
+      {"insert mode", "\\033[4h"},
+      {"scroll region", "\\033[5;10r"},
+      {"origin mode", "\\033[?6h\\033[5;10r"},
+      {"line drawing in G0", "\\033(0"},
+      {"G1 shifted in", "\\033)0\\016"},
+  };
+  const auto drawn = [](TmuxSession& t) { return BelowTheClock(t.screenWithColors()); };
+  std::string desktop;
+  {
+    TmuxSession t;
+    ASSERT_TRUE(StartOnDesktop(t, 25)) << t.lastScreen();
+    desktop = drawn(t);
+  }
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    {
+      TmuxSession t;
+      t.setCommand("sh -c " + Quote("printf '" + mode.set + "'; exec " + Quote(TestPath("QUORBIT_BINARY"))));
+      StartOnDesktop(t, 25);  // what it shows is the point
+      EXPECT_TRUE(t.waitFor([&](const std::string&) { return drawn(t) == desktop; }))
+          << "set before the start:\n" << drawn(t);
+    }
+    TmuxSession t;
+    ASSERT_TRUE(StartOnDesktop(t, 25)) << t.lastScreen();
+    ASSERT_TRUE(RunCommandLine(t, "printf '" + mode.set + "'")) << t.lastScreen();
+    ASSERT_TRUE(t.waitForText(kPause)) << t.lastScreen();
+    t.keys("x");
+    EXPECT_TRUE(t.waitFor([&](const std::string&) { return drawn(t) == desktop; }))
+        << "left by a command:\n" << drawn(t);
+  }
+}
+
+// A termination or a hang-up that ends the program while DOS runs ends what
+// runs there too, an interactive shell (which ignores SIGTERM) included:
+// nothing is left behind.
+TEST(DosEndToEnd, ASignalThatEndsTheProgramWhileDosRunsEndsTheCommandToo) {
+  const struct {
+    const char* name;
+    int sig;
+    bool shell;  // the DOS shell, or a command line
+  } cases[] = {
+      {"SIGTERM, shell", SIGTERM, true},
+      {"SIGHUP, shell", SIGHUP, true},
+      {"SIGTERM, command", SIGTERM, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession t;
+    ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=/bin/bash")) << t.lastScreen();
+    // Written where both start, the program's directory.
+    const fs::path pidFile = t.dir() / "c.pid";
+    if (c.shell) {
+      ASSERT_TRUE(OpenDosShell(t)) << t.lastScreen();
+      t.literal("echo $$ > c.pid");
+      t.keys("Enter");
+    } else {
+      ASSERT_TRUE(RunCommandLine(t, "echo $$ > c.pid; exec sleep 1000")) << t.lastScreen();
+    }
+    ASSERT_TRUE(t.waitFor([&](const std::string&) { return !FileText(pidFile).empty(); })) << t.lastScreen();
+    const std::string proc = "/proc/" + std::to_string(std::stoi(FileText(pidFile)));
+    ASSERT_TRUE(fs::exists(proc));
+    kill(t.pid(), c.sig);
+    ASSERT_TRUE(t.waitEnded()) << t.screen();
+    EXPECT_EQ(t.exitStatus(), 128 + c.sig);
+    // Gone, or a zombie waiting for whoever adopted it.
+    EXPECT_TRUE(t.waitFor([&](const std::string&) {
+      const std::string stat = FileText(proc + "/stat");
+      return stat.empty() || stat.find(") Z ") != std::string::npos;
+    })) << FileText(proc + "/stat");
+  }
 }
 
 // Changes the text colour in the colour dialog (Up: white to brown) and
@@ -171,11 +284,8 @@ TEST_P(DosShell, ShowsItsLinesAndItsLastDirectoryStays) {
   ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=" + GetParam())) << t.lastScreen();
   const std::string before = BelowTheClock(t.screen());
   const std::string config = FileText(t.dir() / "QUORBIT.CFG");
-  t.keys("M-g");
-  ASSERT_TRUE(t.waitForText("dos-Shell")) << t.lastScreen();
-  t.keys("s");
-  ASSERT_TRUE(t.waitForAll({"*** type EXIT to return ***", "573,440 bytes of lower memory free"}))
-      << t.lastScreen();
+  ASSERT_TRUE(OpenDosShell(t)) << t.lastScreen();
+  ASSERT_TRUE(t.waitForText("573,440 bytes of lower memory free")) << t.lastScreen();
   const std::vector<std::string> rows = ScreenRows(t.lastScreen());
   EXPECT_EQ(rows[0], "*** type EXIT to return ***");
   EXPECT_EQ(rows[1], "573,440 bytes of lower memory free");
@@ -213,10 +323,7 @@ TEST(DosEndToEnd, TheShellOnFiftyLinesBringsBackTheFiftyLineDesktop) {
   ASSERT_TRUE(StartOnDesktop(t, 50)) << t.lastScreen();
   const std::string before = BelowTheClock(t.screen());
   ASSERT_EQ(ScreenRows(before).size(), 49u);
-  t.keys("M-g");
-  ASSERT_TRUE(t.waitForText("dos-Shell")) << t.lastScreen();
-  t.keys("s");
-  ASSERT_TRUE(t.waitForText("*** type EXIT to return ***")) << t.lastScreen();
+  ASSERT_TRUE(OpenDosShell(t)) << t.lastScreen();
   t.keys("C-d");
   EXPECT_TRUE(t.waitFor([&](const std::string& s) { return BelowTheClock(s) == before; }))
       << t.lastScreen();

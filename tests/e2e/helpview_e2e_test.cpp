@@ -3,16 +3,25 @@
 // found there on the next start, a directory it may not write to, a damaged
 // file, and its command line.
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/processes.h"
 #include "tmux_session.h"
+#include "viewer_steps.h"
 
 namespace quorbit::e2e {
 namespace {
@@ -74,8 +83,7 @@ TEST(HelpViewerEndToEnd, TheProgramsHelpByKeyboardAndMouseAt80x25) {
   ASSERT_TRUE(t.waitGone("Keys of the Quorbit Help Viewer")) << t.lastScreen();
 
   // The menu by the keyboard; x ends the viewer.
-  t.keys("Escape");
-  ASSERT_TRUE(t.waitForText("Return to Document...")) << t.lastScreen();
+  ASSERT_TRUE(OpenViewerMenu(t));
   t.keys("x");
   ASSERT_TRUE(t.waitEnded());
   EXPECT_EQ(t.exitStatus(), 0);
@@ -94,22 +102,10 @@ TEST(HelpViewerEndToEnd, BookmarksAreFoundInTheFileOnTheNextStart) {
   first.keys("PgDn");
   ASSERT_TRUE(first.waitForText(" Line 20")) << first.lastScreen();
   first.keys("Tab");
-  first.keys("Escape");
-  ASSERT_TRUE(first.waitForText("Return to Document...")) << first.lastScreen();
-  first.keys("s");
-  ASSERT_TRUE(first.waitForText("Name: LONG")) << first.lastScreen();
-  first.literal("Zebra on 15");
-  first.keys("Enter");
-  ASSERT_TRUE(first.waitGone("Set Bookmark")) << first.lastScreen();
+  ASSERT_TRUE(SetBookmark(first, "Name: LONG", "Zebra on 15"));
   first.keys("PgUp");
   ASSERT_TRUE(first.waitForText(" Line 1 ")) << first.lastScreen();
-  first.keys("Escape");
-  ASSERT_TRUE(first.waitForText("Return to Document...")) << first.lastScreen();
-  first.keys("s");
-  ASSERT_TRUE(first.waitForText("Name: LONG")) << first.lastScreen();
-  first.literal("Top");
-  first.keys("Enter");
-  ASSERT_TRUE(first.waitGone("Set Bookmark")) << first.lastScreen();
+  ASSERT_TRUE(SetBookmark(first, "Name: LONG", "Top"));
   first.keys("M-x");
   ASSERT_TRUE(first.waitEnded());
   EXPECT_EQ(first.exitStatus(), 0);
@@ -119,8 +115,7 @@ TEST(HelpViewerEndToEnd, BookmarksAreFoundInTheFileOnTheNextStart) {
   second.setCommand(Quote(reader));
   ASSERT_TRUE(second.start(80, 25));
   ASSERT_TRUE(second.waitForText("Test Contents")) << second.lastScreen();
-  second.keys("Escape");
-  ASSERT_TRUE(second.waitForText("Return to Document...")) << second.lastScreen();
+  ASSERT_TRUE(OpenViewerMenu(second));
   second.keys("u");
   ASSERT_TRUE(second.waitForAll({"Use Bookmark", "Zebra on 15", "Top "})) << second.lastScreen();
   second.keys("Enter");  // the first, Zebra on 15
@@ -149,12 +144,7 @@ TEST(HelpViewerEndToEnd, ADirectoryItMayNotWriteToKeepsTheOldFileAndSaysWhy) {
   t.setCommand(Quote(reader));
   ASSERT_TRUE(t.start(80, 25));
   ASSERT_TRUE(t.waitForText("Test Contents")) << t.lastScreen();
-  t.keys("Escape");
-  ASSERT_TRUE(t.waitForText("Return to Document...")) << t.lastScreen();
-  t.keys("s");
-  ASSERT_TRUE(t.waitForText("Name: CONTENTS")) << t.lastScreen();
-  t.keys("Enter");
-  ASSERT_TRUE(t.waitGone("Set Bookmark")) << t.lastScreen();
+  ASSERT_TRUE(SetBookmark(t, "Name: CONTENTS"));
   fs::permissions(shelf, fs::perms(0555));
   t.keys("M-x");
   ASSERT_TRUE(t.waitForAll({"The bookmarks could not be saved: the directory", "may not be written to.",
@@ -169,6 +159,115 @@ TEST(HelpViewerEndToEnd, ADirectoryItMayNotWriteToKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(FileText(reader), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(shelf), {}), 1);
   ExpectTerminalRestored(t);
+}
+
+// The CPU time a process has used, in clock ticks.
+long CpuTicks(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stol(field);
+    if (i == 15) system = std::stol(field);
+  }
+  return user + system;
+}
+
+// A print command that does not end: a box says that it runs and the keys
+// still work; Esc ends it with all it started, and so does the terminal
+// going away; one that prints without end does not keep the viewer busy.
+TEST(HelpViewerEndToEnd, APrintCommandThatDoesNotEndIsShownCancelledAndEndedWithTheViewer) {
+  TmuxSession t;
+  std::ofstream(t.dir() / "print.sh") << "echo $$ > shell.pid; sleep 1000 & echo $! > child.pid; wait\n";
+  t.setCommand("QUORBIT_PRINT='sh print.sh' " + Quote(TestPath("QUORBIT_HELP_VIEWER")));
+  ASSERT_TRUE(t.start(80, 25));
+  ASSERT_TRUE(t.waitForText("Esc Menu")) << t.lastScreen();
+  ASSERT_TRUE(OpenViewerMenu(t));
+  t.keys("p");
+  ASSERT_TRUE(t.waitForAll({"goes to the print command (sh print.sh)", "Esc cancels"})) << t.lastScreen();
+  int shell = test::WrittenPid(t.dir() / "shell.pid"), child = test::WrittenPid(t.dir() / "child.pid");
+  ASSERT_GT(shell, 0);
+  ASSERT_GT(child, 0);
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitForText("cancelled.")) << t.lastScreen();
+  EXPECT_TRUE(test::Ends(shell));
+  EXPECT_TRUE(test::Ends(child));
+
+  // Once more, and the terminal goes while it runs.
+  fs::remove(t.dir() / "shell.pid");
+  fs::remove(t.dir() / "child.pid");
+  t.keys("Space");
+  ASSERT_TRUE(OpenViewerMenu(t));
+  t.keys("p");
+  ASSERT_TRUE(t.waitForText("Esc cancels")) << t.lastScreen();
+  shell = test::WrittenPid(t.dir() / "shell.pid");
+  child = test::WrittenPid(t.dir() / "child.pid");
+  ASSERT_GT(child, 0);
+  const int viewer = t.pid();
+  Shell(t.tmux() + " kill-server");
+  EXPECT_TRUE(test::Ends(viewer));
+  EXPECT_TRUE(test::Ends(shell));
+  EXPECT_TRUE(test::Ends(child));
+}
+
+TEST(HelpViewerEndToEnd, APrintCommandThatPrintsWithoutEndDoesNotKeepTheViewerBusy) {
+  TmuxSession t;
+  t.setCommand("QUORBIT_PRINT=yes " + Quote(TestPath("QUORBIT_HELP_VIEWER")));
+  ASSERT_TRUE(t.start(80, 25));
+  ASSERT_TRUE(t.waitForText("Esc Menu")) << t.lastScreen();
+  ASSERT_TRUE(OpenViewerMenu(t));
+  t.keys("p");
+  ASSERT_TRUE(t.waitForText("Esc cancels")) << t.lastScreen();
+  // CPU time, not time on the clock: a second of it is a tenth at most,
+  // however loaded the machine.
+  const long before = CpuTicks(t.pid());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LT(CpuTicks(t.pid()) - before, sysconf(_SC_CLK_TCK) / 10);
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitForText("cancelled.")) << t.lastScreen();
+  t.keys("Space");
+  t.keys("M-x");
+  ASSERT_TRUE(t.waitEnded()) << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+}
+
+// Ended by a signal while it writes the file anew, the viewer leaves no new
+// copy behind, and the old file is as it was.
+TEST(HelpViewerEndToEnd, ASignalDuringTheBookmarkSaveLeavesNoCopyBehind) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    TmuxSession t;
+    const std::string reader = CopyProgram(TestPath("QUORBIT_READER"), t.dir(), "reader");
+    const std::string before = FileText(reader);
+    const fs::path hold = t.dir() / "hold";
+    std::ofstream(hold) << "the disk holds its writes while this file is here\n";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    t.setCommand("LD_PRELOAD=" + Quote(TestPath("QUORBIT_HOLD_FSYNC")) + " QUORBIT_HOLD_MARKER=" + Quote(hold.string()) +
+                 " ASAN_OPTIONS=" + Quote(std::string(asan ? asan : "") + ":verify_asan_link_order=0") + " " +
+                 Quote(reader));
+    ASSERT_TRUE(t.start(80, 25));
+    ASSERT_TRUE(t.waitForText("Test Contents")) << t.lastScreen();
+    ASSERT_TRUE(SetBookmark(t, "Name: CONTENTS"));
+    t.keys("M-x");
+    // The new copy is there, its writing held.
+    auto copies = [&] {
+      int n = 0;
+      for (const auto& entry : fs::directory_iterator(t.dir()))
+        n += entry.path().filename().string().rfind(".quorbit-", 0) == 0;
+      return n;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (copies() == 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(copies(), 1);
+    ASSERT_EQ(kill(t.pid(), sig), 0);
+    ASSERT_TRUE(t.waitEnded()) << t.screen();
+    EXPECT_EQ(copies(), 0);
+    EXPECT_EQ(FileText(reader), before);
+  }
 }
 
 TEST(HelpViewerEndToEnd, ADamagedFileIsAnInvalidDocument) {
@@ -214,6 +313,17 @@ TEST(HelpViewerEndToEnd, TheCommandLineAsAnyLinuxProgramHasIt) {
   EXPECT_EQ(wrong, "quorbit-help: unknown option '--colour'\nUsage: quorbit-help [TOPIC]\n"
                    "Try 'quorbit-help --help' for more.\n");
   EXPECT_EQ(Shell("{ " + viewer + " --colour 2>/dev/null; }", &status), "");
+  // A wrong word is wrong wherever it stands, beside --help or --version too.
+  for (const char* words : {"--help --bogus", "--version extra", "index --help"}) {
+    Shell(viewer + " " + words, &status);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << words;
+  }
+  // The viewer alone names itself and the document it wants.
+  const std::string alone = Quote(TestPath("QUORBIT_BARE_VIEWER"));
+  const std::string bare = Shell(alone + " --help", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(bare.rfind("Usage: quorbit-helpview DOCUMENT [TOPIC]\n", 0), 0u) << bare;
+  EXPECT_EQ(Shell(alone + " -V", &status), "quorbit-help (Quorbit) 1.0\n");
 }
 
 }  // namespace

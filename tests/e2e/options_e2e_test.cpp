@@ -143,8 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"UnknownShortOption", {"-x"}, Stream::Terminal, 2, {"unknown option '-x'"}},
         OptionCase{"AnArgument", {"QUORBIT.CFG"}, Stream::Terminal, 2,
                    {"unexpected argument 'QUORBIT.CFG'", "Usage: quorbit"}},
-        // The first word decides, whatever follows it.
+        OptionCase{"ShortVersion", {"-V"}, Stream::Terminal, 0, {"quorbit " QUORBIT_VERSION}},
+        // A wrong word is wrong wherever it stands.
         OptionCase{"UnknownBeforeHelp", {"--bad", "--help"}, Stream::Terminal, 2, {"unknown option '--bad'"}},
+        OptionCase{"UnknownAfterHelp", {"--help", "--bogus"}, Stream::Terminal, 2, {"unknown option '--bogus'"}},
+        OptionCase{"AnArgumentAfterVersion", {"--version", "extra"}, Stream::Terminal, 2,
+                   {"unexpected argument 'extra'"}},
         // After "--" even an option's name is an argument.
         OptionCase{"HelpAfterTheEndOfOptions", {"--", "--help"}, Stream::Terminal, 2,
                    {"unexpected argument '--help'"}}),
@@ -200,6 +204,26 @@ INSTANTIATE_TEST_SUITE_P(
         NotATerminalCase{"HelpViewerOutputIntoAFile", Stream::Terminal, Stream::File,
                          "quorbit-help: standard output is not a terminal", TestPath("QUORBIT_HELP_VIEWER")}),
     [](const ::testing::TestParamInfo<NotATerminalCase>& c) { return std::string(c.param.name); });
+
+// A terminal without colours is refused; it may know no control sequence at
+// all, so the refusal reaches it as plain lines and nothing else does.
+TEST(EndToEnd, TheMonochromeRefusalSendsOnlyPlainLines) {
+  const std::vector<std::vector<std::string>> environments = {
+      {"TERM=dumb"}, {"TERM=vt100"}, {"-u", "TERM"}};
+  for (std::vector<std::string> env : environments) {
+    SCOPED_TRACE(env.back());
+    env.push_back(TestPath("QUORBIT_BINARY"));
+    const Outcome run = RunOnTerminal(env, Stream::Terminal, Stream::Terminal, "/usr/bin/env");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.terminal.find("    Sorry, Hercules and/or monochrome video not supported, Program ends\r"),
+              std::string::npos)
+        << run.terminal;
+    EXPECT_NE(run.terminal.find("quorbit: no colours"), std::string::npos) << run.terminal;
+    EXPECT_EQ(run.terminal.find('\x1b'), std::string::npos) << "a control sequence reached the terminal: "
+                                                             << run.terminal;
+    EXPECT_TRUE(run.modesKept);
+  }
+}
 
 }  // namespace
 }  // namespace quorbit::e2e

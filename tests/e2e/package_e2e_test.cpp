@@ -12,6 +12,7 @@
 
 #include "terminal_checks.h"
 #include "tmux_session.h"
+#include "viewer_steps.h"
 
 namespace quorbit::e2e {
 namespace {
@@ -102,7 +103,8 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
     if (entry.path().extension() == ".deb") deb = entry.path();
   ASSERT_FALSE(deb.empty()) << made;
 
-  // What it holds: the program, its help document, its manual page.
+  // What it holds: the program, its help document, its manual pages, its
+  // copyright.
   const fs::path root = scratch_ / "root";
   const std::string unpacked = Shell("dpkg-deb -x " + Quote(deb.string()) + " " + Quote(root.string()), &status);
   ASSERT_EQ(status, 0) << unpacked;
@@ -111,6 +113,7 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   EXPECT_TRUE(fs::exists(program));
   EXPECT_TRUE(fs::exists(viewer));
   EXPECT_TRUE(fs::exists(root / "usr/share/quorbit/QUORBIT.HYP"));
+  EXPECT_TRUE(Has(FileText(root / "usr/share/doc/quorbit/copyright"), "Upstream-Name: quorbit\n"));
   for (const char* page : {"quorbit.1.gz", "quorbit-help.1.gz"}) {
     const fs::path path = root / "usr/share/man/man1" / page;
     ASSERT_TRUE(fs::exists(path)) << page;
@@ -167,13 +170,33 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   EXPECT_EQ(installedHelp, builtHelp);
 
   // And the unpacked stand-alone viewer shows its help, then ends on Alt+X.
-  TmuxSession t;
-  t.setCommand(Quote(viewer.string()));
-  ASSERT_TRUE(t.start(80, 25));
-  EXPECT_TRUE(t.waitForAll({"Esc Menu", "Alt+X Exit", "quorbit-help"})) << t.lastScreen();
-  t.keys("M-x");
-  ASSERT_TRUE(t.waitEnded()) << t.screen();
-  EXPECT_EQ(t.exitStatus(), 0);
+  // A bookmark set there (as root, who could write the file) leaves the
+  // installed file as the package has it and is found at the next start,
+  // kept in the user's data directory.
+  const std::string installed = FileText(viewer);
+  const fs::path data = scratch_ / "data";
+  {
+    TmuxSession t;
+    t.setCommand("XDG_DATA_HOME=" + Quote(data.string()) + " " + Quote(viewer.string()));
+    ASSERT_TRUE(t.start(80, 25));
+    EXPECT_TRUE(t.waitForAll({"Esc Menu", "Alt+X Exit", "quorbit-help"})) << t.lastScreen();
+    ASSERT_TRUE(SetBookmark(t, "Name:", "Packaged"));
+    t.keys("M-x");
+    ASSERT_TRUE(t.waitEnded()) << t.screen();
+    EXPECT_EQ(t.exitStatus(), 0) << t.screen();
+  }
+  EXPECT_TRUE(FileText(viewer) == installed) << "the installed viewer was rewritten";
+  EXPECT_TRUE(fs::exists(data / "quorbit"));
+  TmuxSession again;
+  again.setCommand("XDG_DATA_HOME=" + Quote(data.string()) + " " + Quote(viewer.string()));
+  ASSERT_TRUE(again.start(80, 25));
+  ASSERT_TRUE(again.waitForText("Esc Menu")) << again.lastScreen();
+  ASSERT_TRUE(OpenViewerMenu(again));
+  again.keys("u");
+  EXPECT_TRUE(again.waitForText("Packaged")) << again.lastScreen();
+  again.keys("Escape");
+  again.keys("M-x");
+  ASSERT_TRUE(again.waitEnded()) << again.screen();
 }
 
 }  // namespace

@@ -108,22 +108,55 @@ TEST(EndToEnd, StoppedJobGivesTheTerminalBack) {
   kill(t.pid(), SIGKILL);
 }
 
+// The screen below the clock's row.
+std::string BelowClock(const std::string& s) { return s.substr(s.find('\n') + 1); }
+
+// Once the script's shell has been told to bring the stopped program to the
+// foreground: the whole screen as it was, the program's own modes (keys not
+// echoed, one at a time), and the program working as before.
+void GoOnAndExpectTakenUpAgain(TmuxSession& t, const std::string& desktop) {
+  std::ofstream(t.dir() / "go") << "";
+  EXPECT_TRUE(t.waitFor([&](const std::string& s) { return BelowClock(s) == desktop; })) << t.lastScreen();
+  const std::string tty = t.paneFlag("pane_tty");
+  const auto sttyWords = [&] { return SttyWords(Shell("stty -a < " + Quote(tty))); };
+  EXPECT_TRUE(t.waitFor([&](const std::string&) { return sttyWords().count("-icanon") == 1; }));
+  EXPECT_TRUE(sttyWords().count("-echo"));
+  EXPECT_EQ(t.paneFlag("alternate_on"), "1");
+  EXPECT_EQ(t.paneFlag("mouse_any_flag"), "1");
+  t.keys("M-c");
+  EXPECT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
+  t.keys("Escape");
+  EXPECT_TRUE(t.waitGone("Calculate base")) << t.lastScreen();
+  QuitAndExpectOrderlyEnd(t);
+}
+
+// The script's shell, after the program stopped: records it, puts its own
+// modes back as a job-control shell does, and brings the program to the
+// foreground once told to.
+constexpr char kStoppedThenFg[] =
+    "echo $? > stopped\n"
+    "stty sane\n"
+    "while [ ! -e go ]; do sleep 0.05; done\n"
+    "fg > /dev/null";
+
+// Starts the program (as a job of the script's shell, kStoppedThenFg after
+// it) and leaves the banner; the desktop below the clock, or "" when it did
+// not come.
+std::string StartOnTheDesktop(TmuxSession& t, bool asAJob = false) {
+  WriteConfig(t);
+  if (asAJob) t.whenProgramReturns(kStoppedThenFg);
+  if (!t.start(80, 25, {}, asAJob) || !t.waitForText("Quorbit, Version 1.0")) return {};
+  t.keys("Space");
+  if (!t.waitGone("Quorbit, Version 1.0")) return {};
+  return BelowClock(t.screen());
+}
+
 // Ctrl+Z stops the program as in any full-screen program of a terminal; fg
 // brings it back as it was, and it goes on working.
 TEST(EndToEnd, CtrlZSuspendsAndFgTakesUpAgain) {
   TmuxSession t;
-  WriteConfig(t);
-  t.whenProgramReturns(
-      "echo $? > stopped\n"
-      "while [ ! -e go ]; do sleep 0.05; done\n"
-      "fg > /dev/null");
-  ASSERT_TRUE(t.start(80, 25, {}, true));
-  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
-  t.keys("Space");
-  ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
-  // The screen below the clock's row.
-  const auto belowClock = [](const std::string& s) { return s.substr(s.find('\n') + 1); };
-  const std::string desktop = belowClock(t.screen());
+  const std::string desktop = StartOnTheDesktop(t, true);
+  ASSERT_FALSE(desktop.empty()) << t.lastScreen();
   // Ctrl+C is a key like any other here (the entry fields take it).
   t.keys("C-c");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -136,16 +169,84 @@ TEST(EndToEnd, CtrlZSuspendsAndFgTakesUpAgain) {
   ASSERT_TRUE(t.waitFor([&](const std::string&) { return t.paneFlag("alternate_on") == "0"; }));
   EXPECT_EQ(t.paneFlag("mouse_any_flag"), "0");
   EXPECT_EQ(t.paneFlag("cursor_flag"), "1");
+  GoOnAndExpectTakenUpAgain(t, desktop);
+}
 
-  std::ofstream(t.dir() / "go") << "";
-  // The whole screen drawn again, as it was.
-  ASSERT_TRUE(t.waitFor([&](const std::string& s) { return belowClock(s) == desktop; })) << t.lastScreen();
-  EXPECT_EQ(t.paneFlag("alternate_on"), "1");
-  t.keys("M-c");
-  ASSERT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
-  t.keys("Escape");
-  ASSERT_TRUE(t.waitGone("Calculate base")) << t.lastScreen();
-  QuitAndExpectOrderlyEnd(t);
+// A stop from outside (SIGSTOP, which the program never sees coming):
+// brought back to the foreground, the program takes its terminal up again,
+// whatever modes the shell put back meanwhile; continued in the background,
+// it gives the terminal back and stops until it is.
+TEST(EndToEnd, AStopFromOutsideThenFgTakesTheTerminalUpAgain) {
+  for (const bool continuedInBackground : {false, true}) {
+    SCOPED_TRACE(continuedInBackground ? "continued in the background first" : "fg");
+    TmuxSession t;
+    const std::string desktop = StartOnTheDesktop(t, true);
+    ASSERT_FALSE(desktop.empty()) << t.lastScreen();
+    kill(t.pid(), SIGSTOP);
+    ASSERT_TRUE(t.waitFor([&](const std::string&) { return std::filesystem::exists(t.dir() / "stopped"); }))
+        << t.lastScreen();
+    if (continuedInBackground) {
+      kill(t.pid(), SIGCONT);
+      // The shell's terminal, and the program stopped again.
+      EXPECT_TRUE(t.waitFor([&](const std::string&) { return t.paneFlag("alternate_on") == "0"; }))
+          << t.lastScreen();
+      EXPECT_EQ(t.paneFlag("mouse_any_flag"), "0");
+      EXPECT_TRUE(t.waitFor([&](const std::string&) {
+        return FileText("/proc/" + std::to_string(t.pid()) + "/stat").find(") T ") != std::string::npos;
+      }));
+    }
+    GoOnAndExpectTakenUpAgain(t, desktop);
+  }
+}
+
+// The tests' own tmux servers leave no socket file behind them.
+TEST(EndToEnd, ATmuxSessionLeavesNoSocketBehind) {
+  std::string socket;
+  {
+    TmuxSession t;
+    ASSERT_TRUE(t.start(80, 25));
+    socket = t.paneFlag("socket_path");
+    ASSERT_TRUE(std::filesystem::exists(socket)) << socket;
+  }
+  EXPECT_FALSE(std::filesystem::exists(socket)) << socket;
+}
+
+// A button held while more keys are typed than the keyboard's buffer holds:
+// the program waits for the release without reading keys, and must still
+// see it, then take the keys and go on working.
+TEST(EndToEnd, AButtonHeldAcrossAKeyBurstIsStillReleased) {
+  const struct {
+    const char* name;
+    std::string open;     // keys that open the screen pressed on
+    std::string pressAt;  // SGR cell of the press, "column;row"
+    std::vector<std::string> burst;  // sent one after the other
+    std::string gone;  // what Esc takes away afterwards
+  } cases[] = {
+      {"calculator key", "M-c Enter", "6;11", {"12345123451234512345"}, "Calculator"},
+      // Esc leaves the menu, which then waits for the release.
+      {"menu title", "", "11;1", {"\x1b", std::string(15, 'z')}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession t;
+    ASSERT_FALSE(StartOnTheDesktop(t).empty()) << t.lastScreen();
+    if (!c.open.empty()) {
+      t.keys(c.open);
+      ASSERT_TRUE(t.waitForText(c.gone)) << t.lastScreen();
+    }
+    t.literal("\x1b[<0;" + c.pressAt + "M");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (const std::string& keys : c.burst) {
+      t.literal(keys);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    t.literal("\x1b[<0;" + c.pressAt + "m");
+    if (!c.gone.empty()) {
+      t.keys("Escape");
+      EXPECT_TRUE(t.waitGone(c.gone)) << t.lastScreen();
+    }
+    QuitAndExpectOrderlyEnd(t);
+  }
 }
 
 // The desktop's white on blue and the menu bar's clock in each colour mode

@@ -1,8 +1,8 @@
 #pragma once
 // The real binary in a real terminal: a tmux server of the test's own (its
-// own socket), a pane of a given size running the program from a script in
-// a fresh temporary directory, keys sent with send-keys, the screen read
-// back with capture-pane. After the program the script records its exit
+// own socket, in the session's directory), a pane of a given size running
+// the program from a script in a fresh temporary directory, keys sent with
+// send-keys, the screen read back with capture-pane. After the program the script records its exit
 // status and `stty -a`, then keeps the pane open so its terminal state can
 // be asked.
 #include <gtest/gtest.h>
@@ -62,16 +62,18 @@ inline std::vector<std::string> ScreenRows(const std::string& screen) {
 class TmuxSession {
  public:
   TmuxSession() {
-    static int counter = 0;
-    socket_ = "quorbit-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     char pattern[] = "/tmp/quorbit-e2e-XXXXXX";
     const char* d = mkdtemp(pattern);
     if (d) dir_ = d;
+    // The server's socket lives in the session's own directory, so that it
+    // goes with it: tmux leaves its socket file behind when the server ends.
+    socket_ = (dir_.empty() ? std::filesystem::path("/nonexistent") : dir_) / "tmux.socket";
   }
   ~TmuxSession() {
+    if (dir_.empty()) return;
     Shell(tmux() + " kill-server");
     std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    std::filesystem::remove_all(dir_, ec);
   }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -126,7 +128,7 @@ class TmuxSession {
     return true;
   }
 
-  std::string tmux() const { return "tmux -L " + socket_; }
+  std::string tmux() const { return "tmux -S " + Quote(socket_.string()); }
   // The pane's text, one line per row.
   std::string screen() const { return Shell(tmux() + " capture-pane -p -t 0"); }
   // With colours, as escape sequences.
@@ -215,8 +217,8 @@ class TmuxSession {
   }
 
  private:
-  std::string socket_;
   std::filesystem::path dir_;
+  std::filesystem::path socket_;
   std::string config_, prompt_, returned_;
   std::string command_;
   std::string last_;

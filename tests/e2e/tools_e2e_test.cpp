@@ -78,6 +78,11 @@ TEST(ToolsEndToEnd, AsciiListsShowEveryCodeAsAGlyph) {
       << t.lastScreen();
   t.click(40, 10);
   ASSERT_TRUE(t.waitForText("PgDn/Left Mouse for codes 128-255")) << t.lastScreen();
+  // The wheel turns them too: down the next page, up the one before.
+  t.literal("\x1b[<65;40;10M");
+  ASSERT_TRUE(t.waitForText("PgUp/Left Mouse for codes 0-127")) << t.lastScreen();
+  t.literal("\x1b[<64;40;10M");
+  ASSERT_TRUE(t.waitForText("PgDn/Left Mouse for codes 128-255")) << t.lastScreen();
   t.keys("Escape");
   ASSERT_TRUE(t.waitGone("PgDn/Left Mouse")) << t.lastScreen();
   EXPECT_TRUE(Has(t.lastScreen(), "F1 Help  F2 Quit")) << t.lastScreen();
@@ -131,6 +136,26 @@ TEST(ToolsEndToEnd, ScanCodesColoursAndMouseSpeedOn25Lines) {
   ASSERT_TRUE(t.waitForText("No change made, hit any key or button")) << t.lastScreen();
   t.keys("x");
   ASSERT_TRUE(t.waitGone("No change made")) << t.lastScreen();
+  Quit(t);
+}
+
+// Ok in the colour scheme repaints the desktop and saves the file, pausing
+// a moment after each: Alt+S typed meanwhile opens the Settings menu, the
+// first time.
+TEST(ToolsEndToEnd, AltSRightAfterTheColourSchemesOkOpensSettings) {
+  TmuxSession t;
+  StartOnTheDesktop(t, 25);
+  t.keys("M-s");
+  ASSERT_TRUE(t.waitForText("Color scheme")) << t.lastScreen();
+  t.keys("c");
+  ASSERT_TRUE(t.waitForText("< Select Colors >")) << t.lastScreen();
+  t.keys("Tab");
+  t.keys("Enter");
+  ASSERT_TRUE(t.waitGone("< Select Colors >")) << t.lastScreen();
+  t.keys("M-s");
+  ASSERT_TRUE(t.waitForText("Mouse speed")) << t.lastScreen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.waitGone("Mouse speed")) << t.lastScreen();
   Quit(t);
 }
 

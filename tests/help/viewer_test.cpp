@@ -443,6 +443,39 @@ TEST_F(ViewerTest, UpArrowClickScrollsOneLineAndAHeldButtonGoesOn) {
   EXPECT_EQ(firstRows[4], "Line 19");  // already the last full page
 }
 
+TEST_F(ViewerTest, TheWheelScrollsThreeLinesANotchToTheEndsAndTheThumbFollows) {
+  HandTopic t = Window("LONG", 2, 2, 20, 20);
+  t.lines = NumberedLines(38);
+  write({{t}});
+  const int right = t.left + t.width + 1;
+  // Notches turned in the program, before help opened, are not help's.
+  m().pc.sink().mouseWheel(4);
+  struct Step {
+    int notches;
+    int firstLine;
+    int thumbRow;  // top + 2 + (firstLine - 1) * 17 div 18
+  };
+  const Step steps[] = {
+      {1, 4, t.top + 4},      {2, 10, t.top + 10},  {5, 19, t.top + 19},  // stops at the last full page
+      {1, 19, t.top + 19},    {-1, 16, t.top + 16}, {-10, 1, t.top + 2},  // and at the top
+  };
+  std::vector<std::string> seen;
+  script().then([&] { seen.push_back(windowRow(t, 1).substr(0, 7)); });
+  for (const Step& step : steps) {
+    script().wheel(step.notches).then([&, step] {
+      EXPECT_EQ(windowRow(t, 1).substr(0, 7), ("Line " + std::to_string(step.firstLine) + "  ").substr(0, 7))
+          << "after " << step.notches;
+      for (int row = t.top + 2; row < t.top + t.height; ++row)
+        EXPECT_EQ(CharAt(video(), row, right), row == step.thumbRow ? viewer::kThumb : viewer::kTrack)
+            << "row " << row << " after " << step.notches;
+    });
+  }
+  script().key(kEsc);
+  EXPECT_EQ(show(1), 0);
+  EXPECT_EQ(seen, std::vector<std::string>{"Line 1 "});
+  expectProgramScreen(25);
+}
+
 TEST_F(ViewerTest, RightClickLeavesHelpOnceTheButtonIsUp) {
   HandTopic t;
   write(EntryTopic(t));

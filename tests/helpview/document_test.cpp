@@ -3,6 +3,10 @@
 // is shown, with the message for a damaged one.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -137,9 +141,13 @@ TEST(SelfDisplayingHelp, TrailerAndMenuBlockAsShipped) {
   EXPECT_LT(trailer.aboutOffset, doc.header.nameIndexOffset);
   EXPECT_EQ(LoadTopicRecord(doc, trailer.viewerHelpOffset, 4), 0);
   EXPECT_EQ(LoadTopicRecord(doc, trailer.aboutOffset, 4), 0);
-  // Without a name the reader starts at the program's entry topic.
+  // Without a name the reader starts at the program's entry topic, and so
+  // it does for a name or a number that no topic has.
   EXPECT_EQ(ChooseTopic(doc, "").topic, 11);
   EXPECT_EQ(ChooseTopic(doc, "").message, "");
+  EXPECT_EQ(ChooseTopic(doc, "nowhere").topic, 11);
+  EXPECT_EQ(ChooseTopic(doc, "nowhere").message, "No topic is named \"NOWHERE\". QUORBIT HELP is shown instead.");
+  EXPECT_EQ(ChooseTopic(doc, "#0").topic, 11);
   // Every topic is found by its name.
   for (int topic = 1; topic <= doc.header.topicCount; ++topic) {
     std::string name;
@@ -161,8 +169,13 @@ TEST(CommandLine, OptionsAndWords) {
       {{"#12"}, A::Run, {"#12"}},
       {{"--help"}, A::Help, {}},
       {{"-h"}, A::Help, {}},
-      {{"topic", "--version"}, A::Version, {}},
       {{"-V"}, A::Version, {}},
+      {{"--help", "--version"}, A::Help, {}},  // the first asked for
+      // Whatever its place, an unknown option or a word beside --help or
+      // --version is wrong.
+      {{"--help", "--bogus"}, A::Wrong, {}},
+      {{"--version", "extra"}, A::Wrong, {}},
+      {{"topic", "--version"}, A::Wrong, {}},
       {{"--frobnicate"}, A::Wrong, {}},
       {{"-x"}, A::Wrong, {}},
       {{"--", "-x", "--help"}, A::Run, {"-x", "--help"}},
@@ -174,6 +187,7 @@ TEST(CommandLine, OptionsAndWords) {
     EXPECT_EQ(line.words, c.words) << ::testing::PrintToString(c.args);
   }
   EXPECT_EQ(ParseCommandLine({"--frobnicate"}).problem, "unknown option '--frobnicate'");
+  EXPECT_EQ(ParseCommandLine({"--version", "extra"}).problem, "unexpected argument 'extra'");
 }
 
 TEST(CommandLine, AnExecutableImageAndWhatIsAppendedBehindIt) {
@@ -241,6 +255,51 @@ TEST_F(WhichDocument, ItsOwnFileOrTheDocumentNamed) {
   EXPECT_FALSE(opened.ok);
   EXPECT_EQ(opened.exitCode, 2);
   EXPECT_EQ(m.pc.dos.openFiles(), 0);
+}
+
+// A name that leads to no file says what it leads to.
+TEST_F(WhichDocument, ANameThatIsNoFileSaysWhatItIs) {
+  std::filesystem::create_directory(dir.file("DIR"));
+  ASSERT_EQ(::mkfifo(dir.file("FIFO").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir.file("LOOP"), dir.file("LOOP"));
+  std::filesystem::create_symlink(dir.file("GONE.HYP"), dir.file("DANGLING"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"DIR", "it is a directory"},
+      {"FIFO", "it is a FIFO (a named pipe)"},
+      {"LOOP", "it is a symbolic link that leads round in a loop"},
+      {"DANGLING", "it is a symbolic link to nothing"},
+      {"MISSING.HYP", "file not found"},
+  };
+  for (const auto& [name, said] : cases) {
+    const helpview::Opening opened = open(TestPath("QUORBIT_BARE_VIEWER"), {name});
+    EXPECT_FALSE(opened.ok) << name;
+    EXPECT_EQ(opened.error, std::string("quorbit-help: cannot open ") + name + ": " + said);
+    EXPECT_EQ(m.pc.dos.openFiles(), 0) << name;
+  }
+}
+
+// The bookmarks are never written into a file reached through a link that
+// another user planted in a directory others may write to; the user's own
+// link is followed as ever.
+TEST_F(WhichDocument, ADocumentReachedThroughAPlantedLinkIsMarked) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
+  const struct passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  std::filesystem::copy_file(TestPath("QUORBIT_READER"), dir.file("MINE.EXE"));
+  std::filesystem::create_directory(dir.file("shared"));
+  ASSERT_EQ(::chmod(dir.file("shared").c_str(), 01777), 0);
+  for (const bool planted : {true, false}) {
+    SCOPED_TRACE(planted ? "planted" : "own");
+    std::filesystem::remove(dir.file("shared/HELP.EXE"));
+    std::filesystem::create_symlink(dir.file("MINE.EXE"), dir.file("shared/HELP.EXE"));
+    if (planted) {
+      ASSERT_EQ(::lchown(dir.file("shared/HELP.EXE").c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    }
+    const helpview::Opening opened = open(TestPath("QUORBIT_BARE_VIEWER"), {dir.file("shared/HELP.EXE")});
+    ASSERT_TRUE(opened.ok) << opened.error;
+    EXPECT_EQ(setup.plantedLink, planted);
+    EXPECT_EQ(setup.documentPath, std::filesystem::canonical(dir.file("MINE.EXE")).string());
+  }
 }
 
 TEST_F(WhichDocument, ABadMagicOrAFailedOpenIsAnInvalidDocument) {

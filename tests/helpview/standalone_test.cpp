@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "help/document.h"
+#include "helpview/bookmark_file.h"
 #include "helpview/bookmarks.h"
 #include "helpview/list_box.h"
 #include "helpview/menu.h"
@@ -23,6 +26,7 @@
 #include "pc/scan_codes.h"
 #include "support/file_contents.h"
 #include "support/harness.h"
+#include "support/processes.h"
 #include "support/screen_reader.h"
 #include "support/test_paths.h"
 #include "support/work_dir.h"
@@ -53,6 +57,11 @@ class StandAloneTest : public ::testing::Test {
     });
     use(TestPath("QUORBIT_READER"), "READER.EXE");
     setup.glyph = [](std::uint8_t c) { return term::Cp437Utf8(c); };
+    // The user's data directory, outside the document's.
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorbit-data-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
+    home = pattern;
+    setup.dataDirectory = home + "/share/quorbit";
   }
   // A copy of a document in the test's directory is the one shown.
   void use(const std::string& from, const std::string& name) {
@@ -63,7 +72,15 @@ class StandAloneTest : public ::testing::Test {
     setup.documentPath = path;
     setup.title = name;
   }
-  ~StandAloneTest() override { ::chmod(dir.path().c_str(), 0755); }
+  ~StandAloneTest() override {
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(home.c_str(), 0755);
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+  }
+  // Where the bookmarks of the document shown are kept when its file is not
+  // the user's to write.
+  std::string bookmarkFile() const { return BookmarkFilePath(setup.dataDirectory, setup.documentPath); }
 
   StandAloneEnd run(const std::string& topic = {}) {
     setup.topic = topic;
@@ -103,6 +120,7 @@ class StandAloneTest : public ::testing::Test {
   test::Machine m;
   std::string path;
   std::vector<std::uint8_t> original;
+  std::string home;
   StandAloneSetup setup;
   std::vector<int> trapped;
 };
@@ -201,6 +219,25 @@ TEST_F(StandAloneTest, TheMenuAsTheTrailerDescribesIt) {
       .key(kEsc)
       .key('X');  // the key of "Exit Document", in either case
   run();
+}
+
+// What the bottom row offers works over the menu too: F1 the viewer's keys,
+// Alt+X the end.
+TEST_F(StandAloneTest, F1AndAltXWorkInTheMenu) {
+  std::vector<std::uint16_t> before;
+  script()
+      .then(keep(before))
+      .key(kEsc)
+      .scan(pc::kScanF1)
+      .then([&] {
+        EXPECT_TRUE(shows("Keys of the test viewer")) << screen();
+        EXPECT_FALSE(shows("Return to Document..."));
+      })
+      .key(kEsc)
+      .then(expectSame(before))
+      .key(kEsc);
+  exitKey();
+  EXPECT_EQ(run().exitCode, 0);
 }
 
 TEST_F(StandAloneTest, TheMouseOpensAndChoosesFromTheMenu) {
@@ -381,6 +418,24 @@ TEST_F(StandAloneTest, BookmarksAreReplacedByNameOrWhenAllSixAreInUseAndRemoved)
   EXPECT_EQ(t.bookmarks[5].topic, 0);
 }
 
+TEST_F(StandAloneTest, TheWheelScrollsTheTopicAndMovesTheListsBarOneEntryANotch) {
+  DocumentTrailer t = trailer();
+  std::vector<Bookmark> marks;
+  for (int i = 1; i <= 5; ++i) marks.push_back({"Mark " + std::to_string(i), i, 1, 1});
+  std::vector<std::uint8_t> bytes = original;
+  bytes.resize(bytes.size() - kTrailerSize);
+  AppendDocumentTrailer(bytes, WithBookmarks(t, marks));
+  dir.write("READER.EXE", bytes);
+
+  // LONG: lines 1 to 10 of 30 in view.
+  script().wheel(1).then([&] { EXPECT_EQ(RowText(video(), 4, 6, 12), " Line 4"); });
+  menu('u');
+  // Three down and one back: the third mark, HELP INDEX's.
+  script().wheel(3).wheel(-1).key(kEnter).then([&] { EXPECT_TRUE(shows("The Help Index")) << screen(); });
+  exitKey();
+  run("long");
+}
+
 TEST_F(StandAloneTest, SavingInAReadOnlyDirectorySaysWhyAndKeepsTheOldFile) {
   menu('s');
   script()
@@ -399,12 +454,61 @@ TEST_F(StandAloneTest, SavingInAReadOnlyDirectorySaysWhyAndKeepsTheOldFile) {
   EXPECT_EQ(FileBytes(path), original);
 }
 
-TEST_F(StandAloneTest, AFileThatCannotBeSavedIsSaidWhenTheFirstBookmarkIsSet) {
-  ::chmod(path.c_str(), 0555);  // read-only, still runnable
+// A file that is not the user's to write (read-only, installed, reached
+// through a link someone else may have planted) is never written: its
+// bookmarks are kept in the user's data directory and found there at the
+// next start.
+TEST_F(StandAloneTest, BookmarksOfAFileNotTheUsersToWriteAreKeptInTheDataDirectory) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"read-only", [&] { ::chmod(path.c_str(), 0555); }},
+      {"installed",
+       [&] {
+         // As a package lays it out: bin beside share/quorbit.
+         std::filesystem::create_directories(dir.file("usr/bin"));
+         std::filesystem::create_directories(dir.file("usr/share/quorbit"));
+         std::ofstream(dir.file("usr/share/quorbit/QUORBIT.HYP")) << "installed";
+         std::filesystem::rename(path, dir.file("usr/bin/READER.EXE"));
+         path = setup.documentPath = dir.file("usr/bin/READER.EXE");
+       }},
+      {"reached through a planted link", [&] { setup.plantedLink = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home + "/share");
+    c.arrange();
+    menu('s');
+    script().keys("Kept apart").key(kEnter);  // nothing to say: they can be kept
+    exitKey();
+    EXPECT_EQ(run().exitCode, 0);
+    EXPECT_EQ(FileBytes(path), original);
+    EXPECT_EQ(FileBytes(bookmarkFile()).size(), 158u);
+
+    // The next start finds them there.
+    menu('u');
+    script()
+        .then([&] { EXPECT_TRUE(shows("Kept apart            CONTENTS")) << screen(); })
+        .key(kEsc);
+    exitKey();
+    EXPECT_EQ(run().exitCode, 0);
+    EXPECT_EQ(FileBytes(path), original);
+    ::chmod(path.c_str(), 0755);
+  }
+}
+
+// When the data directory cannot be made either, the first bookmark says so
+// and the end says they were not saved; the file stays as it was.
+TEST_F(StandAloneTest, BookmarksThatCannotBeKeptAnywhereAreSaidAtTheFirstOne) {
+  ::chmod(path.c_str(), 0555);
+  ::chmod(home.c_str(), 0555);
+  if (::access(home.c_str(), W_OK) == 0) setup.dataDirectory = "/proc/quorbit";  // root writes anywhere else
   menu('s');
   script()
       .key(kEnter)
-      .then([&] { EXPECT_TRUE(shows("The bookmarks cannot be saved in READER.EXE: the file is")) << screen(); })
+      .then([&] { EXPECT_TRUE(shows("The bookmarks of READER.EXE cannot be kept: the directory")) << screen(); })
       .key(' ');
   menu('s');
   script().keys("Second").key(kEnter);  // said once
@@ -413,9 +517,33 @@ TEST_F(StandAloneTest, AFileThatCannotBeSavedIsSaidWhenTheFirstBookmarkIsSet) {
       .then([&] { EXPECT_TRUE(shows("Second")) << screen(); })
       .key(kEsc);
   exitKey();
-  script().then([&] { EXPECT_TRUE(shows("could not be saved: the file is read-only.")) << screen(); }).key(' ');
+  script().then([&] { EXPECT_TRUE(shows("The bookmarks could not be saved in")) << screen(); }).key(' ');
   EXPECT_EQ(run().exitCode, 1);
   EXPECT_EQ(FileBytes(path), original);
+}
+
+// A count of bookmarks above six is damage: none is shown, and the trailer
+// is not written back unless a bookmark is set.
+TEST_F(StandAloneTest, ABookmarkCountAboveSixIsDamageAndShowsNone) {
+  for (int count : {7, 0xFFFF}) {
+    SCOPED_TRACE(count);
+    DocumentTrailer t = trailer();
+    t.bookmarkCount = static_cast<std::uint16_t>(count);
+    std::vector<std::uint8_t> bytes = original;
+    bytes.resize(bytes.size() - kTrailerSize);
+    AppendDocumentTrailer(bytes, t);
+    dir.write("READER.EXE", bytes);
+    menu('u');
+    script()
+        .then([&] {
+          EXPECT_TRUE(shows("No bookmark is set.")) << screen();
+          EXPECT_FALSE(shows("#0"));
+        })
+        .key(' ');
+    exitKey();
+    EXPECT_EQ(run().exitCode, 0);
+    EXPECT_EQ(FileBytes(path), bytes);
+  }
 }
 
 TEST_F(StandAloneTest, WhenTheTerminalGoesTheBookmarksAreWrittenBackAllTheSame) {
@@ -473,6 +601,7 @@ TEST_F(StandAloneTest, APlainDocumentHasTheShippedMenuPagesOfItsOwnAndBookmarksW
 
 TEST_F(StandAloneTest, PrintCurrentScreenAndEjectPageGoToThePrintCommand) {
   setup.print.command = "cat >> printed.txt";
+  setup.print.quietMs = 10000;  // it ends before a box would say that it runs
   std::string expected;
   script().then([&] { expected = ScreenText(video(), setup.glyph); });
   menu('p');
@@ -511,10 +640,31 @@ TEST_F(StandAloneTest, WithoutAPrintCommandItIsAppendedToAFileNamedInTheMessage)
   EXPECT_EQ(FileText(dir.file("QUORBIT.PRN")), expected + expected + "\f");
 }
 
+// A QUORBIT.PRN that someone else planted as a link in a directory others
+// may write to is not appended to: its target stays as it was.
+TEST_F(StandAloneTest, APrintFileLinkPlantedByAnotherUserIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
+  const struct passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const std::string notes = home + "/notes.txt";
+  std::ofstream(notes) << "my notes\n";
+  ::chmod(dir.path().c_str(), 01777);
+  std::filesystem::create_symlink(notes, dir.file("QUORBIT.PRN"));
+  ASSERT_EQ(::lchown(dir.file("QUORBIT.PRN").c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+  menu('p');
+  script()
+      .then([&] { EXPECT_TRUE(shows("could not be appended to QUORBIT.PRN in")) << screen(); })
+      .key(' ');
+  exitKey();
+  run();
+  EXPECT_EQ(FileText(notes), "my notes\n");
+}
+
 struct PrintFailure {
   const char* name;
   const char* command;  // "" the file
   int timeoutMs;
+  int quietMs;          // 0: the box that says it runs at once
   const char* said;
 };
 
@@ -526,12 +676,14 @@ TEST_P(PrintFailures, AreAMessageAndTheScreenStays) {
   const PrintFailure c = GetParam();
   setup.print.command = c.command;
   setup.print.timeoutMs = c.timeoutMs;
+  setup.print.quietMs = c.quietMs;
   std::vector<std::uint16_t> before;
   script().then(keep(before));
   if (std::string(c.command).empty())
     script().then([&] { m.pc.dos.injectFault({.errnoValue = ENOSPC, .writesOnly = true}); });
   menu('p');
   script()
+      .elapse(1000)  // the machine's time passes while it runs
       .then([&] { EXPECT_TRUE(shows(c.said)) << screen(); })
       .key(' ')
       .then(expectSame(before));
@@ -542,12 +694,62 @@ TEST_P(PrintFailures, AreAMessageAndTheScreenStays) {
 INSTANTIATE_TEST_SUITE_P(
     StandAlone, PrintFailures,
     ::testing::Values(
-        PrintFailure{"CommandFails", "echo no paper >&2; exit 3", kPrintTimeoutMs,
+        PrintFailure{"CommandFails", "echo no paper >&2; exit 3", kPrintTimeoutMs, 10000,
                      "failed with exit status 3: no paper."},
-        PrintFailure{"CommandMissing", "no-such-print-command-here", kPrintTimeoutMs, "was not found"},
-        PrintFailure{"CommandHangs", "sleep 20", 300, "did not finish within 1 second and was"},
-        PrintFailure{"DiskFull", "", kPrintTimeoutMs, "the disk is full."}),
+        PrintFailure{"CommandMissing", "no-such-print-command-here", kPrintTimeoutMs, 10000, "was not found"},
+        PrintFailure{"CommandHangs", "sleep 20", 300, 0, "did not finish within 1 second and was"},
+        // What a message needs of an endless output, and no more.
+        PrintFailure{"CommandSaysWithoutEnd", "yes no paper; exit 3", 300, 0, "did not finish within 1 second"},
+        PrintFailure{"DiskFull", "", kPrintTimeoutMs, 0, "the disk is full."}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// While the print command runs a box says so; Esc (or the time limit) ends
+// the command with everything it started.
+TEST_F(StandAloneTest, APrintCommandThatRunsIsShownAndEscEndsItsWholeGroup) {
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "Esc" : "the time limit");
+    std::filesystem::remove(dir.file("shell.pid"));
+    std::filesystem::remove(dir.file("child.pid"));
+    setup.print.command = "echo $$ > shell.pid; sleep 1000 & echo $! > child.pid; wait";
+    setup.print.quietMs = 0;
+    setup.print.timeoutMs = 2000;
+    pid_t shell = 0, child = 0;
+    menu('p');
+    script().then([&] {
+      EXPECT_TRUE(shows("The screen goes to the print command (echo $$ > shell.pid;")) << screen();
+      EXPECT_TRUE(shows("Esc cancels"));
+      shell = test::WrittenPid(dir.file("shell.pid"));
+      child = test::WrittenPid(dir.file("child.pid"));
+    });
+    if (cancel)
+      script().key(kEsc).then([&] { EXPECT_TRUE(shows("The screen was not printed: the print command")) << screen(); });
+    else
+      script().elapse(3000).then([&] { EXPECT_TRUE(shows("finish within 2 seconds and was stopped.")) << screen(); });
+    script().key(' ');
+    exitKey();
+    EXPECT_EQ(run().exitCode, 0);
+    ASSERT_GT(shell, 0);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(test::Ends(shell));
+    EXPECT_TRUE(test::Ends(child));
+  }
+}
+
+// The same when the terminal goes while it runs.
+TEST_F(StandAloneTest, APrintCommandEndsWithTheViewer) {
+  setup.print.command = "sleep 1000 & echo $! > child.pid; wait";
+  setup.print.quietMs = 0;
+  pid_t child = 0;
+  menu('p');
+  script().then([&] {
+    EXPECT_TRUE(shows("The screen goes to the print command")) << screen();  // it runs
+    child = test::WrittenPid(dir.file("child.pid"));
+    throw pc::ProgramEnd{0};  // what the terminal device does when it is gone
+  });
+  EXPECT_EQ(run().exitCode, 0);
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(test::Ends(child));
+}
 
 // ------------------------------------------------------------- DOS shell
 

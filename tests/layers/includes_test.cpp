@@ -25,6 +25,7 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
   static const std::map<std::string, std::set<std::string>> allowed = {
       {"pc", {"pc"}},
       {"term", {"term", "pc"}},
+      {"web", {"web", "pc"}},
       {"app", {"app", "pc"}},
       {"help", {"help", "app", "pc"}},
       {"ui", {"ui", "help", "app", "pc"}},
@@ -86,6 +87,9 @@ TEST(Layers, TheRulesCatchAnUpwardInclude) {
       {"helpview", "term/cp437.h", true},    {"helpview", "ui/boxes.h", true},
       {"helpview", "core/program.h", true},  {"help", "helpview/menu.h", true},
       {"helpview", "help/viewer.h", false},  {"helpview", "app/context.h", false},
+      {"web", "term/key_table.h", true},     {"web", "ui/screen.h", true},
+      {"pc", "web/page.h", true},            {"term", "web/key_map.h", true},
+      {"web", "pc/video.h", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(!Violation(c.room, c.include).empty(), c.forbidden)

@@ -3,6 +3,7 @@
 #include "pc/dos.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -380,6 +381,68 @@ TEST_F(DosTest, DevicesFifosAndDirectoriesAreNoFiles) {
     }
   }
   EXPECT_EQ(std::filesystem::status(path("FIFO")).type(), std::filesystem::file_type::fifo);
+}
+
+// A link that someone else planted in a directory others may write to is
+// not written through; the user's own links, and links in directories only
+// their owner may change, are followed as ever.
+TEST_F(DosTest, ALinkPlantedByAnotherUserIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
+  const struct passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const uid_t self = ::geteuid(), other = nobody->pw_uid;
+  struct Case {
+    const char* name;
+    mode_t shared;     // the mode of the directory the link lies in
+    bool sharedOther;  // that directory belongs to the other user
+    bool linkOther;    // the link belongs to the other user
+    const char* opened;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"another's link, sticky world-writable directory", 01777, false, true, "QUORBIT.CFG", true},
+      {"another's link, world-writable directory", 0777, false, true, "QUORBIT.CFG", true},
+      {"another's link to a directory on the way", 01777, false, true, "HOME/notes.txt", true},
+      {"another's link in a directory only its owner writes", 0755, false, true, "QUORBIT.CFG", false},
+      {"the user's own link in a world-writable directory", 01777, false, false, "QUORBIT.CFG", false},
+      {"the directory owner's link", 01777, true, true, "QUORBIT.CFG", false},
+  };
+  const std::string notes = "my notes, not a configuration\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(path("home"));
+    std::filesystem::remove_all(path("shared"));
+    std::filesystem::create_directory(path("home"));
+    make("home/notes.txt", notes);
+    std::filesystem::create_directory(path("shared"));
+    ASSERT_EQ(::chmod(path("shared").c_str(), c.shared), 0);
+    ASSERT_EQ(::chown(path("shared").c_str(), c.sharedOther ? other : self, static_cast<gid_t>(-1)), 0);
+    std::filesystem::create_symlink(path("home/notes.txt"), path("shared/QUORBIT.CFG"));
+    std::filesystem::create_directory_symlink(path("home"), path("shared/HOME"));
+    for (const char* link : {"shared/QUORBIT.CFG", "shared/HOME"})
+      ASSERT_EQ(::lchown(path(link).c_str(), c.linkOther ? other : self, static_cast<gid_t>(-1)), 0);
+
+    errors_.clear();
+    answers_ = {ErrorAction::Ignore};
+    const std::string opened = path(std::string("shared/") + c.opened);
+    EXPECT_EQ(dos_.plantedLink(opened), c.refused);
+    const int handle = dos_.open(opened, OpenMode::ReadWrite);
+    if (handle != 0) {
+      dos_.write(handle, "12-23-2026", 10);
+      dos_.close(handle);
+    }
+    if (c.refused) {
+      EXPECT_EQ(numbers(), std::vector<int>{75});
+      EXPECT_EQ(contents("home/notes.txt"), notes);
+      // Reading through it does no harm.
+      const int reading = dos_.open(opened, OpenMode::Read);
+      EXPECT_NE(reading, 0);
+      if (reading != 0) dos_.close(reading);
+    } else {
+      EXPECT_TRUE(errors_.empty());
+      EXPECT_EQ(contents("home/notes.txt").substr(0, 10), "12-23-2026");
+    }
+  }
 }
 
 TEST_F(DosTest, RetryRunsTheFailedReadAgain) {

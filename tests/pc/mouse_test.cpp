@@ -91,6 +91,21 @@ TEST(Mouse, VerticalRangeClampsThePointer) {
   EXPECT_EQ(m.pc.mouse.x(), 632);
 }
 
+TEST(Mouse, TheWheelCountsNotchesUntilAskedAndOnlyTheAskingResetsThem) {
+  Machine m;
+  Mouse& mouse = m.pc.mouse;
+  mouse.reset();
+  m.device.wheel(-1).wheel(-2).wheel(1).press(0).release(0);
+  PlayScript(m);
+  mouse.pressInfo(0);
+  EXPECT_EQ(mouse.wheelSteps(), -2) << "status and press reads leave the count";
+  EXPECT_EQ(mouse.wheelSteps(), 0);
+  m.device.wheel(5);
+  PlayScript(m);
+  mouse.reset();
+  EXPECT_EQ(mouse.wheelSteps(), 0) << "a reset starts the count again";
+}
+
 TEST(Mouse, SettingsReachTheDriver) {
   Machine m;
   m.pc.mouse.reset();
@@ -117,7 +132,7 @@ TEST(Mouse, WithoutADriverEverythingDoesNothing) {
   EXPECT_EQ(mouse.mickeysX(), 8);
 
   // The hand on the desk moves nothing the program could see.
-  m.device.mouseMove(11, 6).press(0);
+  m.device.mouseMove(11, 6).press(0).wheel(3);
   ASSERT_EQ(m.run([&] {
     while (!m.device.scriptDone()) m.pc.keyboard.read();
   }),
@@ -127,6 +142,7 @@ TEST(Mouse, WithoutADriverEverythingDoesNothing) {
   EXPECT_EQ(s.x, 0);
   EXPECT_EQ(s.y, 0);
   EXPECT_EQ(mouse.pressInfo(0).count, 0);
+  EXPECT_EQ(mouse.wheelSteps(), 0);
 }
 
 }  // namespace

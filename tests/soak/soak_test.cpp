@@ -1,15 +1,20 @@
 // The soak: the whole program, run after run, under random keys, Alt
-// chords, clicks, drags and the passing of time, until a number of events
-// has been played. Along the way, after every command the program runs and
-// after every quit question answered No:
+// chords, clicks, drags, the wheel, buttons held across bursts of keys and
+// the passing of time, until a number of events has been played; each
+// run's input comes as a terminal sends it (xterm's sequences or the kitty
+// keyboard protocol, through the terminal device's decoder), or straight
+// into the machine.
+// Along the way, after every command the program runs and after every quit
+// question answered No:
 //   - the screen is cell for cell what it was before the command (unless
 //     the colours were changed, which repaints the desktop);
 //   - no file is open;
 //   - QUORBIT.CFG is 20 valid bytes;
 // and after every run: the program ended in an orderly way, it left no file
 // descriptor open, and QUORBIT.CFG is still 20 valid bytes (or absent after
-// a refused installation). Under the sanitizer build any fault, undefined
-// behaviour or leak ends the test too.
+// a refused installation). A program that stops taking the keys waiting for
+// it fails the run (a watchdog on its virtual time). Under the sanitizer
+// build any fault, undefined behaviour or leak ends the test too.
 //
 // Seeded and reproducible: QUORBIT_SOAK_SEED chooses the seed,
 // QUORBIT_SOAK_EVENTS the number of events; a failure names both.
@@ -34,6 +39,7 @@
 #include "core/program.h"
 #include "pc/pc_error.h"
 #include "pc/scan_codes.h"
+#include "soak/terminal_script.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "support/test_paths.h"
@@ -42,10 +48,20 @@
 namespace quorbit {
 namespace {
 
-using test::Machine;
 using test::ScriptedDevice;
+using test::TerminalScript;
 using test::TestPath;
 using test::WorkDir;
+
+// The program on a machine whose input comes through a terminal's keyboard.
+struct Machine {
+  Machine(ScriptedDevice::Options options, TerminalScript::Keyboard keyboard)
+      : device(options), input(device, keyboard), pc(input), ctx(pc) {}
+  ScriptedDevice device;
+  TerminalScript input;
+  pc::Pc pc;
+  Context ctx;
+};
 
 constexpr std::uint64_t kDefaultSeed = 20261223;
 constexpr long kDefaultEvents = 60000;
@@ -133,13 +149,14 @@ class Soak {
 
   [[noreturn]] void fail(const std::string& what) {
     std::ostringstream s;
-    s << what << "\n  seed " << seed_ << ", run " << runs_ << ", event " << played_
+    s << what << "\n  seed " << seed_ << ", run " << runs_ << " (" << keyboard_ << " keyboard), event " << played_
       << " (QUORBIT_SOAK_SEED=" << seed_ << " QUORBIT_SOAK_EVENTS=" << target_ << " repeats it)"
       << "\n  the last events:";
     for (const std::string& e : recent_) s << " " << e;
     if (machine_ != nullptr) {
       // The text of the screen, graphics and all other bytes as dots.
-      s << "\n  the screen:";
+      s << "\n  shift flags " << machine_->pc.keyboard.peekFlags() << ", mouse buttons "
+        << machine_->pc.mouse.buttons() << "\n  the screen:";
       const pc::Video& video = machine_->pc.video;
       for (int row = 0; row < video.lines(); ++row) {
         s << "\n  |";
@@ -198,7 +215,10 @@ class Soak {
     options.start = {between(1980, 2099), between(1, 12), between(1, 28), between(0, 23), between(0, 59),
                      between(0, 59), 0};
     if (pick(10) == 0) options.start = {options.start.year, 12, 31, 23, 59, between(40, 59), 0};
-    Machine m(options);
+    static constexpr const char* kKeyboards[] = {"the machine's", "xterm's", "kitty's"};
+    const int keyboard = pick(3);
+    keyboard_ = kKeyboards[keyboard];
+    Machine m(options, static_cast<TerminalScript::Keyboard>(keyboard));
     machine_ = &m;
     m.device.then([this, &m] {
       // Start-up has installed the hooks by the first wait: look at every
@@ -225,6 +245,8 @@ class Soak {
       if (played_ < target_) fail(std::string("the program stopped playing its input: ") + e.what());
     } catch (const pc::PcError& e) {
       fail("a PC error escaped the program: error " + std::to_string(e.number));
+    } catch (const test::InputIgnored& e) {
+      fail(std::string("the program hung: ") + e.what());
     }
     if (ended) {
       ++quits_;
@@ -309,6 +331,13 @@ class Soak {
       row = where < 3 ? 1 : where < 4 ? lines - 1 : between(1, lines);
       column = where < 4 ? between(1, 40) : between(1, 80);
     };
+    auto pressLeft = [&] {
+      int column, row;
+      cell(column, row);
+      d.mouseMove(column, row).press(0);
+      step("move " + std::to_string(column) + "," + std::to_string(row));
+      step("left down");
+    };
 
     const int kind = pick(100);
     if (kind < 24) {
@@ -349,11 +378,18 @@ class Soak {
       step("scan");
       d.shift(0);
       step("shift 0");
-    } else if (kind < 70) {
+    } else if (kind < 66) {
       int column, row;
       cell(column, row);
       d.mouseMove(column, row);
       step("move " + std::to_string(column) + "," + std::to_string(row));
+    } else if (kind < 70) {
+      int column, row;
+      cell(column, row);
+      const int notches = pick(2) == 0 ? between(1, 4) : -between(1, 4);
+      d.mouseMove(column, row).wheel(notches);
+      step("move " + std::to_string(column) + "," + std::to_string(row));
+      step("wheel " + std::to_string(notches));
     } else if (kind < 84) {
       int column, row;
       cell(column, row);
@@ -369,15 +405,27 @@ class Soak {
       }
       d.release(button);
       step(button ? "right up" : "left up");
-    } else if (kind < 89) {
-      int column, row;
-      cell(column, row);
-      d.mouseMove(column, row).press(0);
-      step("move " + std::to_string(column) + "," + std::to_string(row));
-      step("left down");
+    } else if (kind < 87) {
+      pressLeft();
       const int held = between(50, 1500);
       elapse(d, held);
       note("held " + std::to_string(held) + " ms");
+      d.release(0);
+      step("left up");
+    } else if (kind < 90) {
+      // A button held while more keys are typed than the BIOS buffer holds,
+      // Esc among them now and then.
+      pressLeft();
+      const int keys = between(10, 40);
+      std::string burst;
+      for (int i = 0; i < keys; ++i) {
+        const char c = pick(8) == 0 ? '\x1b' : kCharacters[pick(sizeof kCharacters - 1)];
+        d.key(c);
+        burst += c;
+        ++played_;
+      }
+      note("burst \"" + Shown(burst) + "\"");
+      if (pick(2) == 0) elapse(d, between(1, 300));
       d.release(0);
       step("left up");
     } else {
@@ -404,6 +452,7 @@ class Soak {
   std::mt19937_64 rng_;
   WorkDir dir_;
   Machine* machine_ = nullptr;
+  const char* keyboard_ = "";
   long played_ = 0;
   int runs_ = 0;
   int quits_ = 0;

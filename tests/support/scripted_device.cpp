@@ -75,6 +75,11 @@ ScriptedDevice& ScriptedDevice::click(int column, int row, int button) {
   return mouseMove(column, row).press(button).release(button);
 }
 
+ScriptedDevice& ScriptedDevice::wheel(int steps) {
+  steps_.push_back({Step::Wheel, steps, 0, {}});
+  return *this;
+}
+
 ScriptedDevice& ScriptedDevice::elapse(int milliseconds) {
   steps_.push_back({Step::Elapse, milliseconds, 0, {}});
   return *this;
@@ -145,6 +150,9 @@ void ScriptedDevice::wait(pc::InputSink& sink, std::int64_t deadlineMs) {
         break;
       case Step::Release:
         sink.mouseButton(step.a, false);
+        break;
+      case Step::Wheel:
+        sink.mouseWheel(step.a);
         break;
     }
     steps_.pop_front();

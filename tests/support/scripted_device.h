@@ -46,6 +46,8 @@ class ScriptedDevice : public pc::Device {
   ScriptedDevice& press(int button = 0);
   ScriptedDevice& release(int button = 0);
   ScriptedDevice& click(int column, int row, int button = 0);  // move, press, release
+  // The wheel turned by steps notches (negative: up, away from the user).
+  ScriptedDevice& wheel(int steps);
   ScriptedDevice& elapse(int milliseconds);    // time passes before the next step
   ScriptedDevice& then(std::function<void()> step);  // runs at this point of the script
   // The exit status the next command-interpreter calls report: a command's
@@ -76,7 +78,7 @@ class ScriptedDevice : public pc::Device {
 
  private:
   struct Step {
-    enum Kind { Key, Shift, ShiftAfterRead, Move, Press, Release, Elapse, Call } kind;
+    enum Kind { Key, Shift, ShiftAfterRead, Move, Press, Release, Wheel, Elapse, Call } kind;
     int a = 0, b = 0;
     std::function<void()> call;
   };

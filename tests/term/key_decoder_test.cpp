@@ -29,6 +29,7 @@ class FakeSink : public pc::InputSink {
   void mouseButton(int button, bool down) override {
     log += "B" + std::to_string(button) + (down ? "v " : "^ ");
   }
+  void mouseWheel(int steps) override { log += "W" + std::to_string(steps) + " "; }
   bool keystrokesPending() const override { return !buffer.empty(); }
   bool keystrokeRoom() const override { return buffer.size() < capacity; }
   std::uint64_t shiftFlagReads() const override { return reads; }
@@ -141,6 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"alt+umlaut", "\x1b\xc3\xbc", "F8 K0:26 F0"},
         Case{"alt+[ alone", "\x1b[", "F8 K0:26 F0"},
         Case{"esc esc", "\x1b\x1b", "K27:1 K27:1"},
+        Case{"esc three times", "\x1b\x1b\x1b", "K27:1 K27:1 K27:1"},
+        // rxvt: Alt with a cursor or function key is Esc before its sequence.
+        Case{"alt+up rxvt", "\x1b\x1b[A", "F8 K0:152 F0"},
+        Case{"alt+F4 rxvt", "\x1b\x1b[14~", "F8 K0:107 F0"},
+        Case{"alt+shift+up rxvt", "\x1b\x1b[a", "F10 K0:152 F0"},
+        Case{"esc before alt and a key", "\x1b\x1bx", "K27:1 F8 K0:45 F0"},
+        Case{"esc before a reply or a click", "\x1b\x1b[?62c\x1b\x1b[<0;2;2M", "K27:1 K27:1 M1,1 B0v"},
+        Case{"esc before a paste", "\x1b\x1b[200~a\x1b\x1b[201~", "K27:1 K97:30"},
         // Replies, strings and junk give nothing and block nothing.
         Case{"kitty flags reply", "\x1b[?15ua", "K97:30"},
         Case{"device attributes", "\x1b[?62;22cb", "K98:48"},
@@ -161,6 +170,31 @@ INSTANTIATE_TEST_SUITE_P(
              "\x1b[200~ab\r\nc\nd\x1b[A\x1bx\x1b\x01\x1b[201~e",
              "K97:30 K98:48 K13:28 K99:46 K13:28 K100:32 K120:45 K101:18"},
         Case{"paste without its end", "\x1b[200~xy", "K120:45 K121:21"}));
+
+// A character the PC's code page has none for gives no keystroke, and is
+// counted, so that the device can beep for it.
+TEST(KeyDecoderRefused, CharactersWithoutACodePageByteAreCounted) {
+  const struct {
+    std::string bytes;
+    std::uint64_t refused;
+  } cases[] = {
+      {"\xe2\x82\xac", 1},                  // the euro sign
+      {"\xe6\x97\xa5\xe6\x9c\xac", 2},   // two CJK ideographs
+      {"\x1b\xe2\x82\xac", 1},             // Alt + euro
+      {"\x1b[8364u", 1},                   // the euro as a kitty key
+      {"\x1b[200~\xe2\x82\xac\x1b[201~", 1},  // pasted
+      {"caf\xc3\xa9 \xc3\xbc\xc3\x9f", 0},    // all in code page 437
+      {"\x1b[99x\x01\x1b[1;5A", 0},          // no characters at all
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    FakeSink sink;
+    decoder.feed(c.bytes, 0, sink);
+    std::int64_t now = 0;
+    term::Run(decoder, sink, now);
+    EXPECT_EQ(decoder.refused(), c.refused) << testing::PrintToString(c.bytes);
+  }
+}
 
 TEST(BiosKeystrokes, LettersAndDigitsSitOnTheUsKeyboard) {
   const struct {
@@ -317,6 +351,31 @@ TEST(KeyDecoderAlt, ReleasedEvenIfTheKeystrokeIsNeverRead) {
   EXPECT_EQ(sink.log, "F8 K0:45 F0 ");
 }
 
+// The program waits for Alt to go up (after a command) with the keystroke
+// of the next chord already in its buffer: Alt goes up, and is down again
+// when the program takes the keystroke at last, as if the hand had waited.
+// The key typed after the chord waits for that.
+TEST(KeyDecoderAlt, AKeystrokeTakenAfterAltWentUpIsTakenWithAltDownAgain) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed("\x1bsx", 0, sink);
+  std::int64_t now = 0;
+  for (; now < 1000; ++now) {
+    decoder.service(now, sink);
+    if (sink.readFlags() == 0 && !sink.buffer.empty()) break;  // up, the keystroke unread
+  }
+  EXPECT_EQ(sink.log, "F8 K0:31 F0 ");
+  EXPECT_GE(now, KeyDecoder::kShiftHoldMaxMs);
+  decoder.service(now + 100, sink);
+  EXPECT_EQ(sink.buffer.size(), 1u) << "x waits behind the chord";
+  ASSERT_TRUE(sink.readKey());
+  decoder.service(now + 101, sink);
+  EXPECT_EQ(sink.readFlags(), 8) << "the program's next look at Alt after the keystroke";
+  decoder.service(now + 102, sink);
+  EXPECT_EQ(sink.flags, 0);
+  EXPECT_EQ(term::Run(decoder, sink, now), "F8 K0:31 F0 F8 F0 K120:45");
+}
+
 TEST(KeyDecoderAlt, TwoQuickChordsAreEachSeenWithAltAndAReleaseBetween) {
   KeyDecoder decoder;
   FakeSink sink;
@@ -451,6 +510,11 @@ TEST(KeyDecoderReplies, AreRecordedAndNeverKeys) {
   decoder.feed("\x1b[?31u\x1b[?62;4;22c", 1, sink);
   EXPECT_EQ(*decoder.kittyFlags(), 31);
   EXPECT_TRUE(decoder.deviceAttributesSeen());
+  // The cursor style: only a whole, valid answer counts.
+  decoder.feed("\x1bP0$r\x1b\\\x1bP1$r q\x1b\\\x1bP1$r2 m\x1b\\\x1bP1$rx q\x1b\\", 2, sink);
+  EXPECT_FALSE(decoder.cursorStyle());
+  decoder.feed("\x1bP1$r2 q\x1b\\", 3, sink);
+  EXPECT_EQ(decoder.cursorStyle(), 2);
   EXPECT_EQ(sink.log, "");
   EXPECT_TRUE(decoder.idle());
 }
@@ -463,7 +527,10 @@ TEST(KeyDecoderMouse, PressDragReleaseAndMotion) {
       {"release where pressed", "\x1b[<0;10;5M\x1b[<0;10;5m", "M9,4 B0v B0^"},
       {"motion without buttons", "\x1b[<35;1;1M\x1b[<35;80;25M", "M79,24"},
       {"right and middle", "\x1b[<2;3;3M\x1b[<2;3;3m\x1b[<1;3;3M", "M2,2 B1v B1^ B2v"},
-      {"wheel is ignored", "\x1b[<64;5;5M\x1b[<65;5;5M", ""},
+      // Notches read in one go add up; a turn back in between stays apart.
+      {"wheel", "\x1b[<64;5;5M\x1b[<64;5;5M\x1b[<65;6;5M", "M4,4 W-2 M5,4 W1"},
+      {"wheel in the old encoding", "\x1b[Ma!!\x1b[M`!!", "M0,0 W1 W-1"},
+      {"tilt and side buttons are not the driver's", "\x1b[<66;5;5M\x1b[<67;5;5M\x1b[<128;5;5M", ""},
       {"with modifiers", "\x1b[<16;2;2M", "M1,1 B0v"},
       {"old encoding", "\x1b[M !!\x1b[M#!!", "M0,0 B0v B0^"},
       {"malformed", "\x1b[<0;5M\x1b[<;;M\x1b[<0;1;1 M\x1b[<0;1;1x", ""},
@@ -545,6 +612,60 @@ TEST(KeyDecoderBurst, APasteAndTypedKeysInOneReadArriveInOrder) {
   std::string keys;
   ReadSlowly(decoder, sink, now, keys);
   EXPECT_EQ(keys, typed + pasted + typed);
+}
+
+// A program that waits for a release reads the mouse or the shift flags and
+// never the keyboard: what it waits for must reach it while the keys typed
+// meanwhile wait for room, and those keys still come, in order, once it reads
+// them.
+TEST(KeyDecoderBurst, AReleaseWaitedForPassesTheKeysThatWaitForRoom) {
+  const std::string keys20 = "12345678901234567890";
+  std::string altG20;
+  for (int i = 0; i < 20; ++i) altG20 += "\x1b[103;3u";
+  const struct {
+    const char* name;
+    bool kitty;
+    std::string bytes;
+    std::string awaited;  // what the waiting program must see
+    std::size_t keys;     // the keystrokes that follow
+  } cases[] = {
+      {"button released", false, "\x1b[<0;6;11M" + keys20 + "\x1b[<0;6;11m", "B0^ ", 20},
+      {"pointer moved with the button held", false, "\x1b[<0;6;11M" + keys20 + "\x1b[<32;9;11M", "M8,10 ", 20},
+      {"alt key released", true, "\x1b[57443u" + altG20 + "\x1b[57443;1:3u", "F0 ", 20},
+      // A key reported with shift where Alt was held: Alt let go, shift down.
+      {"alt let go as shift goes down", true, "\x1b[57443u" + altG20 + "\x1b[97;2u", "F0 ", 21},
+      // ... and behind the press of a shift key, which waits for those keys.
+      {"alt let go after shift went down", true, altG20 + "\x1b[57447;2u\x1b[97;2u", "F0 ", 21},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    decoder.setKittyActive(c.kitty);
+    FakeSink sink;
+    decoder.feed(c.bytes, 0, sink);
+    std::int64_t now = 0;
+    while (now < 2000 && sink.log.find(c.awaited) == std::string::npos) {
+      now += 5;
+      ++sink.mouseReads;
+      sink.readFlags();
+      decoder.service(now, sink);
+    }
+    EXPECT_NE(sink.log.find(c.awaited), std::string::npos) << sink.log;
+    EXPECT_EQ(sink.buffer.size(), 15u);
+    std::string keys;
+    ReadSlowly(decoder, sink, now, keys);
+    EXPECT_EQ(keys.size(), c.keys) << keys;
+  }
+}
+
+// Whatever a program waits for may follow any number of keystrokes: while
+// it waits with keystrokes waiting for room, the device reads on.
+TEST(KeyDecoderBurst, ReadsOnWhileTheProgramWaitsBehindKeysWaitingForRoom) {
+  KeyDecoder decoder;
+  FakeSink sink;
+  decoder.feed(std::string(KeyDecoder::kReadAhead + 15, 'z'), 0, sink);
+  EXPECT_EQ(decoder.readLimit(true), KeyDecoder::kReadChunk);
+  EXPECT_EQ(decoder.readLimit(false), 0u) << "a program that takes keys reads them first";
 }
 
 TEST(KeyDecoderBurst, ReadsWhileLittleWaitsAndFinishesAUnitBegun) {

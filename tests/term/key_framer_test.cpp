@@ -15,20 +15,23 @@ std::string Shown(std::string_view bytes) {
   return s;
 }
 
-// A frame as the table writes it: kind(length) and what it carries.
+// A frame as the table writes it: kind(length) and what it carries, and
+// "after esc" when an Esc was held before it.
 std::string Describe(const KeyFrame& f) {
   const std::string length = "(" + std::to_string(f.length) + ")";
+  const std::string after = f.escBefore ? " after esc" : "";
   switch (f.kind) {
     case KeyFrame::Kind::Incomplete: return "incomplete" + length;
-    case KeyFrame::Kind::Dropped: return "drop" + length;
-    case KeyFrame::Kind::Escape: return "esc" + length;
+    case KeyFrame::Kind::Dropped: return "drop" + length + after;
+    case KeyFrame::Kind::Escape: return "esc" + length + after;
     case KeyFrame::Kind::Character: {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(f.character));
-      return "char" + length + (f.alt ? " alt " : " ") + code;
+      return "char" + length + (f.alt ? " alt " : " ") + code + after;
     }
-    case KeyFrame::Kind::Sequence: return "seq" + length + " " + Shown(f.bytes);
-    case KeyFrame::Kind::Mouse: return "mouse" + length;
+    case KeyFrame::Kind::Sequence: return "seq" + length + " " + Shown(f.bytes) + after;
+    case KeyFrame::Kind::Mouse: return "mouse" + length + after;
+    case KeyFrame::Kind::Reply: return "reply" + length + " " + Shown(f.bytes) + after;
   }
   return "?";
 }
@@ -90,7 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"utf-8 broken by ascii", "\xc3(", "drop(1) char(1) U+0028"},
         Case{"invalid utf-8", "\xc0\x80\xed\xa0\x80\xff", "drop(1) drop(1) drop(3) drop(1)"},
         Case{"lone esc", "\x1b", "incomplete(1)", "esc(1)"},
-        Case{"esc esc", "\x1b\x1b", "esc(1) incomplete(1)", "esc(1)"},
+        // Esc Esc: the first waits for what follows the second.
+        Case{"esc esc", "\x1b\x1b", "incomplete(2)", "esc(2) after esc"},
+        Case{"esc three times", "\x1b\x1b\x1b", "esc(1) incomplete(2)", "esc(2) after esc"},
+        Case{"esc before a key's sequence", "\x1b\x1b[A\x1b\x1b[14~\x1b\x1bOA",
+             "seq(4) ^[[A after esc seq(6) ^[[14~ after esc seq(4) ^[OA after esc"},
+        Case{"esc before alt and a key", "\x1b\x1bx", "seq(3) ^[x after esc"},
+        Case{"esc before a broken sequence", "\x1b\x1b[1\x01", "drop(4) after esc char(1) U+0001"},
+        Case{"esc before a string", "\x1b\x1b]0;t\x07", "reply(7) ^[]0;t after esc"},
         Case{"esc and a key", "\x1bx\x1b\t", "seq(2) ^[x seq(2) ^[\t"},
         Case{"esc and utf-8", "\x1b\xc3\xbc", "char(3) alt U+00FC"},
         Case{"esc and a stray byte", "\x1b\xff", "drop(2)"},
@@ -110,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"kitty flags reply", "\x1b[?15u", "seq(6) ^[[?15u"},
         Case{"bracketed paste markers", "\x1b[200~hi\x1b[201~",
              "seq(6) ^[[200~ char(1) U+0068 char(1) U+0069 seq(6) ^[[201~"},
-        Case{"string replies", "\x1b]0;title\x07\x1bP1+r\x1b\\", "drop(10) drop(7)"},
+        Case{"string replies", "\x1b]0;title\x07\x1bP1+r\x1b\\", "reply(10) ^[]0;title reply(7) ^[P1+r"},
+        Case{"string too long", "\x1b]" + std::string(100, 'x') + "\x07", "drop(103)"},
         Case{"string cut short", "\x1b]11;rgb:0", "incomplete(10)", "drop(10)"},
         Case{"string broken by esc", "\x1b]x\x1b" "A", "drop(3) seq(2) ^[A"}),
     CaseName);

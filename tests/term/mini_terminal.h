@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/received_csi.h"
 #include "term/renderer.h"
 
 namespace quorbit::term::test {
@@ -94,40 +95,20 @@ class MiniTerminal {
       ADD_FAILURE() << "unfinished sequence";
       return j;
     }
-    char final = s[j];
-    std::vector<int> n;
-    bool priv = !params.empty() && params[0] == '?';
-    bool space = !params.empty() && params.back() == ' ';
-    std::string digits = params.substr(priv ? 1 : 0, params.size() - (priv ? 1 : 0) - (space ? 1 : 0));
-    {
-      int v = -1;
-      for (char ch : digits) {
-        if (ch == ';') { n.push_back(v); v = -1; }
-        else v = (v < 0 ? 0 : v * 10) + (ch - '0');
-      }
-      n.push_back(v);
-    }
-    auto arg = [&](std::size_t k, int dflt) { return k < n.size() && n[k] >= 0 ? n[k] : dflt; };
+    const quorbit::test::ReceivedCsi csi(params, s[j]);
+    const char final = csi.final;
+    const auto arg = [&](std::size_t k, int dflt) { return csi.arg(k, dflt); };
     pendingWrap_ = pendingWrap_ && final == 'm';
-    if (priv && (final == 'h' || final == 'l') && arg(0, 0) == 25) {
+    if (csi.prefix == '?' && (final == 'h' || final == 'l') && arg(0, 0) == 25) {
       cursorVisible_ = final == 'h';
-    } else if (space && final == 'q') {
+    } else if (csi.space && final == 'q') {
       cursorStyle_ = arg(0, 0);
-    } else if (final == 'H') {
-      row_ = std::min(arg(0, 1), rows_) - 1;
-      column_ = std::min(arg(1, 1), columns_) - 1;
-    } else if (final == 'A') {
-      row_ = std::max(0, row_ - arg(0, 1));
-    } else if (final == 'B') {
-      row_ = std::min(rows_ - 1, row_ + arg(0, 1));
-    } else if (final == 'C') {
-      column_ = std::min(columns_ - 1, column_ + arg(0, 1));
-    } else if (final == 'D') {
-      column_ = std::max(0, column_ - arg(0, 1));
+    } else if (csi.moveCursor(row_, column_, rows_, columns_)) {
+      // moved
     } else if (final == 'J' && arg(0, 0) == 2) {
       for (auto& c : cells_) c = MiniCell{U' ', fg_, bg_};
     } else if (final == 'm') {
-      sgr(n);
+      sgr(csi.numbers);
     } else {
       ADD_FAILURE() << "unexpected sequence CSI " << params << final;
     }

@@ -128,7 +128,7 @@ int StartThenEnd() {
 TEST(TerminalDevice, KittyKeyboardIsPushedWhenAnsweredAndPoppedWithLateReportsDrained) {
   PlayedTerminal t(StartThenEnd);
   ASSERT_TRUE(t.started());
-  std::size_t query = t.readUntil("\x1b[?u\x1b[c");
+  std::size_t query = t.readUntil("\x1b[?u\x1bP$q q\x1b\\\x1b[c");
   ASSERT_NE(query, std::string::npos) << t.output();
   t.answer("\x1b[?0u\x1b[?62;22c");
   ASSERT_NE(t.readUntil("\x1b[>10u", query), std::string::npos) << t.output();
@@ -147,7 +147,7 @@ TEST(TerminalDevice, KittyKeyboardIsPushedWhenAnsweredAndPoppedWithLateReportsDr
   const std::string& out = t.output();
   EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
   for (const char* off : {"\x1b[?1000l", "\x1b[?1002l", "\x1b[?1003l", "\x1b[?1006l", "\x1b[?25h",
-                          "\x1b[0 q"}) {
+                          "\x1b[?1036r"}) {
     std::size_t at = out.find(off, query);
     EXPECT_TRUE(at != std::string::npos && at < left) << "missing before leaving: " << off;
   }
@@ -156,13 +156,13 @@ TEST(TerminalDevice, KittyKeyboardIsPushedWhenAnsweredAndPoppedWithLateReportsDr
 TEST(TerminalDevice, TerminalWithoutKittyGetsNoKeyboardFlags) {
   PlayedTerminal t(StartThenEnd);
   ASSERT_TRUE(t.started());
-  std::size_t query = t.readUntil("\x1b[?u\x1b[c");
+  std::size_t query = t.readUntil("\x1b[?u\x1bP$q q\x1b\\\x1b[c");
   ASSERT_NE(query, std::string::npos) << t.output();
   t.answer("\x1b[?62;22c");
-  std::size_t drain = t.readUntil("\x1b[c", query + 6);
+  std::size_t drain = t.readUntil("\x1b[c", query + 13);
   ASSERT_NE(drain, std::string::npos) << t.output();
   t.answer("\x1b[?62;22c");
-  ASSERT_NE(t.readUntil("\x1b[?1049l", query + 6), std::string::npos) << t.output();
+  ASSERT_NE(t.readUntil("\x1b[?1049l", query + 13), std::string::npos) << t.output();
   EXPECT_EQ(t.exitCode(), 0);
   EXPECT_EQ(t.output().find("\x1b[>10u"), std::string::npos);
   EXPECT_EQ(t.output().find("\x1b[<u"), std::string::npos);
@@ -226,7 +226,9 @@ TEST(TerminalDevice, TerminalThatGrowsOnRequestGetsItsOldSizeBackAtTheEnd) {
   const std::size_t back = t.readUntil("\x1b[8;24;80t", screen);
   const std::size_t left = t.readUntil("\x1b[?1049l", screen);
   EXPECT_NE(back, std::string::npos) << t.output();
-  EXPECT_LT(back, left);
+  // Asked while the alternate screen still shows, xterm scrolls the shell's
+  // lines when it takes its normal screen back.
+  EXPECT_GT(back, left);
   EXPECT_EQ(t.exitCode(), 0);
   EXPECT_EQ(t.output().find("needs a terminal"), std::string::npos) << t.output();
   EXPECT_EQ(Count(t.output(), "\x1b[8;"), 2u) << t.output();
@@ -281,6 +283,43 @@ TEST(TerminalDevice, AKeyBurstAndAPasteInOneWriteAllReachTheProgram) {
   t.answer(typed + "\x1b[200~" + pasted + "\x1b[201~" + typed + "!");
   EXPECT_EQ(t.exitCode(), 0) << t.output();
   EXPECT_EQ(quorbit::test::FileText(file), typed + pasted + typed + "!");
+  std::remove(file.c_str());
+}
+
+// A size the user gives the window while the program runs is theirs: the
+// program shows what it needs and never asks for another size, nor for the
+// one before at the end (ended by a key, typed once the screen shows again).
+TEST(TerminalDevice, TheUsersOwnSizeIsNeverUndone) {
+  const std::string file = ::testing::TempDir() + "quorbit-sized-" + std::to_string(getpid());
+  // The screen drawn in full, not the notice (which hides the cursor first).
+  const std::string kWholeScreen = "\x1b[0m\x1b[H\x1b[2J";
+  const struct {
+    const char* name;
+    int startRows;  // 24: the program asks for 25 and gets it first
+  } cases[] = {{"started large enough", 25}, {"grown on request", 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayedTerminal t([&] { return TakeKeysUntil('!', file); }, 80, c.startRows);
+    ASSERT_TRUE(t.started());
+    t.autoAnswer = true;
+    std::size_t at = 0;
+    if (c.startRows < 25) {
+      at = t.readUntil("\x1b[8;25;80t");
+      ASSERT_NE(at, std::string::npos) << t.output();
+      t.resize(80, 25);
+    }
+    at = t.readUntil(kWholeScreen, at);
+    ASSERT_NE(at, std::string::npos) << t.output();
+    t.resize(60, 17);
+    at = t.readUntil("needs a terminal of 80 x 25", at);
+    ASSERT_NE(at, std::string::npos) << t.output();
+    t.resize(80, 25);
+    at = t.readUntil(kWholeScreen, at);
+    ASSERT_NE(at, std::string::npos) << t.output();
+    t.answer("!");
+    EXPECT_EQ(t.exitCode(), 0) << t.output();
+    EXPECT_EQ(Count(t.output(), "\x1b[8;"), c.startRows < 25 ? 1u : 0u) << t.output();
+  }
   std::remove(file.c_str());
 }
 

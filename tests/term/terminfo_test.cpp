@@ -45,15 +45,19 @@ TEST(TerminfoFacts, ReadsEachTerminalsOwnEntry) {
     const char* term;
     int colors;
     bool alternateScreen;
+    std::string cursorReset;
   } cases[] = {
-      {"xterm-256color", 256, true}, {"linux", 8, false}, {"vt100", -1, false},
-      {"no-such-terminal", kNoTerminfoEntry, true}, {"xterm-256color", 256, true},
+      {"xterm-256color", 256, true, "\x1b[2 q"}, {"linux", 8, false, ""},
+      {"vt100", -1, false, ""},  {"rxvt-unicode-256color", 256, true, ""},
+      {"no-such-terminal", kNoTerminfoEntry, true, ""}, {"tmux-256color", 256, true, "\x1b[2 q"},
+      {"xterm-256color", 256, true, "\x1b[2 q"},
   };
   for (const auto& c : cases) {
     ::setenv("TERM", c.term, 1);
     const TerminfoFacts facts = ReadTerminfo(STDOUT_FILENO);
     EXPECT_EQ(facts.colors, c.colors) << c.term;
     EXPECT_EQ(facts.alternateScreen, c.alternateScreen) << c.term;
+    EXPECT_EQ(facts.cursorReset, c.cursorReset) << c.term;
   }
   ::setenv("TERM", "linux", 1);
   EXPECT_NE(KeyTable::FromTerminfo().find("\x1b\t"), nullptr) << "Linux's Shift+Tab";

@@ -195,6 +195,18 @@ INSTANTIATE_TEST_SUITE_P(
                    lists.Note();
                  },
                  {2, 2, 2}},
+        // A turn towards the other page turns one, however many notches;
+        // a turn the other way, or before the lists opened, does nothing.
+        TurnCase{"Wheel",
+                 [](AsciiListsTest& lists) {
+                   lists.m.pc.sink().mouseWheel(2);
+                   lists.Note();
+                   for (int notches : {-1, 3, 2, -1, -4, -1}) {
+                     lists.m.device.wheel(notches);
+                     lists.Note();
+                   }
+                 },
+                 {1, 1, 2, 2, 1, 1, 1}},
         TurnCase{"OtherKeysDoNothing",
                  [](AsciiListsTest& lists) {
                    for (char key : {'a', '\r', ' '}) Key(lists, key);

@@ -172,8 +172,11 @@ TEST_F(EventsTest, DialogModeF1StartsHelpAndHandsBackCharacterZero) {
   EXPECT_EQ(m.ctx.lastKey, std::string(1, '\0'));
   EXPECT_EQ(m.ctx.lastScan, 0);
   EXPECT_EQ(+m.ctx.currentEvent.scanField, 0);
-  // No document: help drew nothing, but the screen was saved for it.
-  EXPECT_EQ(Page(), before) << ScreenDump(m.pc.video);
+  // No document: help drew nothing, but the screen was saved for it, and
+  // the message line says why.
+  const auto now = Page();
+  EXPECT_TRUE(std::equal(before.begin(), before.end() - 80, now.begin())) << ScreenDump(m.pc.video);
+  EXPECT_EQ(test::RowText(m.pc.video, 25, 1, 49), "Help is not available: QUORBIT.HYP was not found.");
   EXPECT_EQ(Page(1), before);
   EXPECT_EQ(m.pc.mouse.maxY(), 24 * 8);
   EXPECT_EQ(m.pc.mouse.cursorShown(), true);

@@ -104,19 +104,57 @@ TEST_F(HelpEntryTest, DeviceFaultComesBackAsTheResult) {
   EXPECT_EQ(Show(0), 71);  // drive not ready
 }
 
-TEST_F(HelpEntryTest, TheCurrentDirectoryFirstThenTheInstalledCopy) {
+// The current directory first, then beside the program, then the data
+// directory; a copy that is found but cannot show the topic does not hide
+// the next one, and when none can, the caller is told why.
+TEST_F(HelpEntryTest, EachPlaceIsTriedUntilOneShowsTheTopic) {
+  enum Copy { None, Good, NoDocument, BrokenTopic, FewTopics };
+  struct Case {
+    const char* name;
+    Copy here, bin, share;
+    int result;  // 0: shown
+    const char* unavailable;
+  };
+  const Case cases[] = {
+      {"the installed copy", None, None, Good, 0, ""},
+      {"beside the program first", None, Good, NoDocument, 0, ""},
+      {"past a copy that is no document", NoDocument, None, Good, 0, ""},
+      {"past one whose topic cannot be loaded", BrokenTopic, Good, None, 0, ""},
+      {"past one without the topic", FewTopics, None, Good, 0, ""},
+      {"none anywhere", None, None, None, 53, "Help is not available: QUORBIT.HYP was not found."},
+      {"only a damaged one", None, NoDocument, None, -1, "Help is not available: QUORBIT.HYP is damaged."},
+      {"the first failure found is told", BrokenTopic, NoDocument, None, -4,
+       "Help is not available: QUORBIT.HYP is damaged."},
+      {"only one without the topic", FewTopics, None, None, -2, "Help is not available: QUORBIT.HYP has no topic 11."},
+  };
   std::filesystem::create_directory(dir_.file("bin"));
   std::filesystem::create_directory(dir_.file("share"));
   m.ctx.helpDirectories = {dir_.file("bin"), dir_.file("share")};
-  WriteDocument("share/QUORBIT.HYP");
-  EXPECT_EQ(Show(0, true), 0);
-  // Beside the program comes before the data directory, and the current
-  // directory before both: an invalid copy there hides the good ones.
-  std::ofstream(dir_.file("bin/QUORBIT.HYP"), std::ios::binary) << "not a document";
-  EXPECT_EQ(Show(0), -1);
-  WriteDocument("bin/QUORBIT.HYP");
-  std::ofstream(dir_.file("QUORBIT.HYP"), std::ios::binary) << "not a document";
-  EXPECT_EQ(Show(0), -1);
+  auto place = [&](Copy copy, const std::string& where) {
+    std::filesystem::remove(dir_.file(where));
+    test::HandDocument doc = test::ContextTopicsDocument();
+    if (copy == BrokenTopic) doc.topics[10].kind = 7;
+    if (copy == FewTopics) doc.topics.resize(3);
+    if (copy == NoDocument) std::ofstream(dir_.file(where), std::ios::binary) << "not a document";
+    if (copy == Good || copy == BrokenTopic || copy == FewTopics) dir_.write(where, doc.bytes());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    place(c.here, "QUORBIT.HYP");
+    place(c.bin, "bin/QUORBIT.HYP");
+    place(c.share, "share/QUORBIT.HYP");
+    int result = 0;
+    bool shown = false;
+    std::string unavailable = "left over";
+    if (c.result == 0) m.device.then([&] { shown = ShowsContextTopic(m.pc.video, 11); }).key(kEsc);
+    EXPECT_EQ(m.run([&] { ShowHelp(m.ctx, "QUORBIT.HYP", 11, result, &unavailable); }), Outcome::Returned);
+    EXPECT_EQ(shown, c.result == 0);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(unavailable, c.unavailable);
+    EXPECT_EQ(std::vector<std::uint16_t>(m.pc.video.page(0), m.pc.video.page(0) + 25 * 80), screen);
+    EXPECT_EQ(m.pc.dos.openFiles(), 0);
+  }
+  EXPECT_TRUE(trapped.empty());
 }
 
 TEST(HelpDocumentPlaces, ABareNameIsLookedForInTheDirectoriesToo) {
@@ -159,6 +197,44 @@ TEST_F(HelpCallersTest, F1OnTheDesktopOpensTheDesktopsTopicAndWaitsOn) {
   EXPECT_EQ(m.ctx.lastKey, "z");
   EXPECT_EQ(m.pc.mouse.maxY(), 24 * 8);
   EXPECT_TRUE(m.pc.mouse.cursorShown());
+}
+
+// F1 with no document to show: the message line says so until the next
+// key or click, then is as it was; the key goes on to its caller.
+TEST_F(HelpCallersTest, WithoutAUsableDocumentTheMessageLineSaysSoUntilTheNextKey) {
+  const std::vector<std::uint16_t> line(m.pc.video.page(0) + 24 * 80, m.pc.video.page(0) + 25 * 80);
+  struct Case {
+    const char* name;
+    bool damaged;  // else missing
+    const char* said;
+  };
+  for (const Case c : {Case{"missing", false, "Help is not available: QUORBIT.HYP was not found."},
+                       Case{"damaged", true, "Help is not available: QUORBIT.HYP is damaged."}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_.file("QUORBIT.HYP"));
+    if (c.damaged) std::ofstream(dir_.file("QUORBIT.HYP"), std::ios::binary) << "not a document";
+    std::string shown;
+    int attribute = 0;
+    m.device.scan(pc::kScanF1)
+        .then([&] {
+          shown = test::RowText(m.pc.video, 25);
+          attribute = test::AttrAt(m.pc.video, 25, 1);
+        })
+        .key('z');
+    ASSERT_EQ(m.run([&] { GetEvent(m.ctx, 1); }), Outcome::Returned);
+    EXPECT_EQ(shown, c.said + std::string(80 - std::string(c.said).size(), ' '));
+    EXPECT_EQ(attribute, 0x17);  // the message line's text on background
+    EXPECT_EQ(m.ctx.lastKey, "z");
+    EXPECT_EQ(std::vector<std::uint16_t>(m.pc.video.page(0) + 24 * 80, m.pc.video.page(0) + 25 * 80), line);
+  }
+  // Before the installation has named a help file there is nothing to say.
+  m.ctx.helpFileName.clear();
+  bool same = false;
+  m.device.scan(pc::kScanF1)
+      .then([&] { same = std::equal(line.begin(), line.end(), m.pc.video.page(0) + 24 * 80); })
+      .key('z');
+  ASSERT_EQ(m.run([&] { GetEvent(m.ctx, 1); }), Outcome::Returned);
+  EXPECT_TRUE(same);
 }
 
 TEST_F(HelpCallersTest, InADialogF1AndTheF1HelpClickOpenTheToolsTopic) {
