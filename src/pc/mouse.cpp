@@ -100,7 +100,7 @@ void Mouse::setButton(int button, bool down) {
 
 void Mouse::turnWheel(int steps) {
   // The driver's counter is a 16-bit register.
-  wheel_ = std::clamp(wheel_ + steps, -32768, 32767);
+  wheel_ = static_cast<int>(std::clamp<long long>(static_cast<long long>(wheel_) + steps, -32768, 32767));
 }
 
 }  // namespace quorbit::pc

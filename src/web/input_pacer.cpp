@@ -6,13 +6,21 @@ namespace quorbit::web {
 
 using Kind = PcInput::Kind;
 
+namespace {
+
+bool IsMouse(Kind kind) { return kind == Kind::Move || kind == Kind::Button || kind == Kind::Wheel; }
+
+}  // namespace
+
 void InputPacer::push(const PcInput& input) {
   // The program reads where the pointer is, not the way it went.
   if (input.kind == Kind::Move && !queue_.empty() && queue_.back().kind == Kind::Move) {
     queue_.back() = input;
     return;
   }
-  if (queue_.size() >= kMaxQueue && (input.kind == Kind::Keystroke || input.kind == Kind::Move)) return;
+  if (queue_.size() >= kMaxQueue &&
+      (input.kind == Kind::Keystroke || input.kind == Kind::Move || input.kind == Kind::Wheel))
+    return;
   queue_.push_back(input);
 }
 
@@ -36,45 +44,70 @@ bool InputPacer::ready(const PcInput& e, std::int64_t nowMs, const pc::InputSink
     case Kind::Move:
     case Kind::Button:
       return pointerSeen(nowMs, sink);
+    case Kind::Wheel:
+      // The driver counts the notches until the program asks.
+      return true;
   }
   return true;
 }
 
+bool InputPacer::waitsForRoom(const pc::InputSink& sink) const {
+  return !queue_.empty() && queue_.front().kind == Kind::Keystroke && !sink.keystrokeRoom();
+}
+
+std::deque<PcInput>::const_iterator InputPacer::firstMouse() const {
+  return std::find_if(queue_.cbegin(), queue_.cend(), [](const PcInput& e) { return IsMouse(e.kind); });
+}
+
 int InputPacer::deliver(std::int64_t nowMs, pc::InputSink& sink) {
   int delivered = 0;
-  while (!queue_.empty() && ready(queue_.front(), nowMs, sink)) {
-    const PcInput e = queue_.front();
-    queue_.pop_front();
-    ++delivered;
-    switch (e.kind) {
-      case Kind::Keystroke:
-        sink.keystroke(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
-        keyMs_ = nowMs;
-        break;
-      case Kind::Flags:
-        sink.shiftFlags(e.a);
-        flagsUnseen_ = true;
-        flagsMs_ = nowMs;
-        flagReads_ = sink.shiftFlagReads();
-        break;
-      case Kind::Move:
-      case Kind::Button:
-        if (e.kind == Kind::Move)
-          sink.mouseMoved(e.a, e.b);
-        else
-          sink.mouseButton(e.a, e.b != 0);
-        pointerUnseen_ = true;
-        pointerMs_ = nowMs;
-        pointerReads_ = sink.mouseStatusReads();
-        break;
+  while (!queue_.empty()) {
+    auto next = queue_.cbegin();
+    if (!ready(*next, nowMs, sink)) {
+      // The mouse never goes through the BIOS buffer: a program waiting for
+      // a click or the wheel sees it while the keys typed meanwhile wait.
+      if (!waitsForRoom(sink)) break;
+      next = firstMouse();
+      if (next == queue_.cend() || !ready(*next, nowMs, sink)) break;
     }
+    const PcInput e = *next;
+    queue_.erase(next);
+    ++delivered;
+    handOver(e, nowMs, sink);
   }
   return delivered;
 }
 
-std::optional<std::int64_t> InputPacer::deadline(const pc::InputSink& sink) const {
-  if (queue_.empty()) return std::nullopt;
-  switch (queue_.front().kind) {
+void InputPacer::handOver(const PcInput& e, std::int64_t nowMs, pc::InputSink& sink) {
+  switch (e.kind) {
+    case Kind::Keystroke:
+      sink.keystroke(static_cast<std::uint8_t>(e.a), static_cast<std::uint8_t>(e.b));
+      keyMs_ = nowMs;
+      break;
+    case Kind::Flags:
+      sink.shiftFlags(e.a);
+      flagsUnseen_ = true;
+      flagsMs_ = nowMs;
+      flagReads_ = sink.shiftFlagReads();
+      break;
+    case Kind::Move:
+    case Kind::Button:
+      if (e.kind == Kind::Move)
+        sink.mouseMoved(e.a, e.b);
+      else
+        sink.mouseButton(e.a, e.b != 0);
+      pointerUnseen_ = true;
+      pointerMs_ = nowMs;
+      pointerReads_ = sink.mouseStatusReads();
+      break;
+    case Kind::Wheel:
+      sink.mouseWheel(e.a);
+      break;
+  }
+}
+
+std::optional<std::int64_t> InputPacer::dueAt(const PcInput& e, const pc::InputSink& sink) const {
+  switch (e.kind) {
     case Kind::Keystroke:
       if (!sink.keystrokeRoom()) return std::nullopt;
       return flagsMs_ + kSeenMs;
@@ -83,8 +116,18 @@ std::optional<std::int64_t> InputPacer::deadline(const pc::InputSink& sink) cons
     case Kind::Move:
     case Kind::Button:
       return pointerMs_ + kSeenMs;
+    case Kind::Wheel:
+      return 0;  // at once
   }
   return std::nullopt;
+}
+
+std::optional<std::int64_t> InputPacer::deadline(const pc::InputSink& sink) const {
+  if (queue_.empty()) return std::nullopt;
+  if (!waitsForRoom(sink)) return dueAt(queue_.front(), sink);
+  const auto mouse = firstMouse();
+  if (mouse == queue_.cend()) return std::nullopt;
+  return dueAt(*mouse, sink);
 }
 
 }  // namespace quorbit::web

@@ -4,7 +4,8 @@
 // (or a click's) before the program has polled once, and a PC program
 // polls for the state of the keys, not for their history. A shift key goes
 // up only once the keystroke typed with it was taken; keystrokes wait here
-// while the BIOS buffer is full.
+// while the BIOS buffer is full, and the mouse, which never goes through
+// it, passes them meanwhile.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -14,9 +15,9 @@
 namespace quorbit::web {
 
 struct PcInput {
-  enum class Kind : std::uint8_t { Keystroke, Flags, Move, Button };
+  enum class Kind : std::uint8_t { Keystroke, Flags, Move, Button, Wheel };
   Kind kind = Kind::Keystroke;
-  int a = 0, b = 0;  // character/scan, flags/-, column/row, button/down
+  int a = 0, b = 0;  // character/scan, flags/-, column/row, button/down, notches/-
 };
 
 class InputPacer {
@@ -27,7 +28,7 @@ class InputPacer {
   // A shift key goes up at the latest this long after a keystroke typed
   // with it went into the buffer, taken or not.
   static constexpr std::int64_t kHeldMs = 300;
-  // What may wait here; more keystrokes and moves are dropped.
+  // What may wait here; more keystrokes, moves and notches are dropped.
   static constexpr std::size_t kMaxQueue = 4096;
 
   void push(const PcInput& input);
@@ -42,6 +43,14 @@ class InputPacer {
   bool flagsSeen(std::int64_t nowMs, const pc::InputSink& sink) const;
   bool pointerSeen(std::int64_t nowMs, const pc::InputSink& sink) const;
   bool ready(const PcInput& e, std::int64_t nowMs, const pc::InputSink& sink) const;
+  // When e goes at the latest by the clock; nothing when it waits for the
+  // program only.
+  std::optional<std::int64_t> dueAt(const PcInput& e, const pc::InputSink& sink) const;
+  // The first waiting is a keystroke the BIOS buffer has no room for.
+  bool waitsForRoom(const pc::InputSink& sink) const;
+  // The first of the mouse's changes waiting (the end when there is none).
+  std::deque<PcInput>::const_iterator firstMouse() const;
+  void handOver(const PcInput& e, std::int64_t nowMs, pc::InputSink& sink);
 
   std::deque<PcInput> queue_;
   bool flagsUnseen_ = false;  // a shift-state change went over, no read of it since

@@ -109,7 +109,9 @@ bool WebDevice::translate(const PageEvent& event, bool takeKeystroke) {
       break;
     }
     case Kind::Wheel:
-      // The PC's mouse driver has no wheel to take the steps yet.
+      if (event.wheelSteps == 0) break;
+      moveTo(event.x, event.y);
+      pacer_.push({PcInput::Kind::Wheel, event.wheelSteps, 0});
       break;
   }
   if (flags_ != before) pacer_.push({PcInput::Kind::Flags, flags_, 0});

@@ -79,6 +79,31 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('the wheel scrolls help', async () => {
+    const context = await browser.newContext();
+    const screen = await installed(context);
+    await screen.calculator();
+    await screen.page.keyboard.press('F1');
+    await screen.waitForText('Build a number from');
+    // Where the calculator's help shows its text: 20 rows of a longer topic,
+    // rows 4 to 23, columns 60 to 79.
+    const text = (s) => Array.from({ length: 20 }, (_, r) => [...s.row(3 + r)].slice(59, 79).join(''));
+    const first = text(await screen.read());
+    assert.match(first[0], /Calculate Base/);
+    const over = await screen.cellPoint(10, 65);
+    await screen.page.mouse.move(over.x, over.y);
+    // The page counts a notch for each 100 pixels the browser reports.
+    for (const [deltas, lines] of [[[100], 3], [[100, 100], 9], [[-100], 6]]) {
+      for (const delta of deltas) await screen.page.mouse.wheel(0, delta);
+      const moved = first.slice(lines);
+      await screen.waitFor(
+        (s) => text(s).slice(0, moved.length).join('\n') === moved.join('\n'),
+        `the help ${lines} lines down`
+      );
+    }
+    await context.close();
+  });
+
   test('a saved colour scheme is there after a reload, without the installation question', async () => {
     const context = await browser.newContext();
     const screen = await installed(context);

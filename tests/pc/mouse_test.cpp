@@ -104,6 +104,12 @@ TEST(Mouse, TheWheelCountsNotchesUntilAskedAndOnlyTheAskingResetsThem) {
   PlayScript(m);
   mouse.reset();
   EXPECT_EQ(mouse.wheelSteps(), 0) << "a reset starts the count again";
+  m.device.wheel(30000).wheel(30000).wheel(2147483647);
+  PlayScript(m);
+  EXPECT_EQ(mouse.wheelSteps(), 32767) << "the count stops at its register's end";
+  m.device.wheel(-2147483647).wheel(-5);
+  PlayScript(m);
+  EXPECT_EQ(mouse.wheelSteps(), -32768);
 }
 
 TEST(Mouse, SettingsReachTheDriver) {

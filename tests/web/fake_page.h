@@ -39,6 +39,15 @@ class FakePage : public web::Page {
     e.button = button;
     return add(e);
   }
+  // The wheel turned over pixel x, y: notches, negative up.
+  FakePage& wheel(int x, int y, int steps) {
+    web::PageEvent e;
+    e.kind = web::PageEvent::Kind::Wheel;
+    e.x = x;
+    e.y = y;
+    e.wheelSteps = steps;
+    return add(e);
+  }
   // Time passes before the next events.
   FakePage& after(std::int64_t ms) {
     at_ += ms;

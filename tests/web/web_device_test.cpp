@@ -2,7 +2,9 @@
 // plays the browser's events (several at once, as a browser may report
 // them before the program polls), and the screen is read from the PC's
 // video memory and from the device's picture.
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -141,6 +143,88 @@ TEST(WebDevice, TheDesktopIsTheOneThePagesBrowserTestHolds) {
   });
   p.run();
   EXPECT_TRUE(checked);
+}
+
+// Where the calculator's help shows its text: 20 rows of a longer topic.
+constexpr int kHelpTop = 4, kHelpBottom = 23, kHelpLeft = 60, kHelpRight = 79;
+
+TEST(WebDevice, TheWheelOverHelpScrollsItThreeLinesANotch) {
+  PageProgram p;
+  std::filesystem::copy_file(TestPath("QUORBIT_HELP_DOCUMENT"), p.dir.file("QUORBIT.HYP"));
+  auto text = [&] {
+    std::vector<std::string> rows;
+    for (int r = kHelpTop; r <= kHelpBottom; ++r) rows.push_back(RowText(p.machine.video, r, kHelpLeft, kHelpRight));
+    return rows;
+  };
+  std::vector<std::string> first;
+  p.page.press("Space", " ").after(300).keyDown("AltLeft", "Alt").press("KeyC", "c").keyUp("AltLeft");
+  p.page.after(300).press("Enter", "Enter").after(300).press("F1", "F1").after(300).then([&] { first = text(); });
+  struct Turn {
+    std::vector<int> notches;  // reported together
+    int lines;                 // the topic's lines scrolled off the top since F1
+  };
+  const Turn turns[] = {{{1}, 3}, {{1, 1}, 9}, {{-1}, 6}};
+  std::size_t checked = 0;
+  for (const Turn& turn : turns) {
+    for (int n : turn.notches) p.page.wheel(kHelpLeft * 8, kHelpTop * 16, n);
+    p.page.after(300).then([&, turn] {
+      ASSERT_EQ(first.size(), 20u);
+      const std::vector<std::string> moved(first.begin() + turn.lines, first.end());
+      std::vector<std::string> now = text();
+      now.resize(moved.size());
+      EXPECT_EQ(now, moved) << turn.lines << " lines down";
+      ++checked;
+    });
+  }
+  p.run();
+  EXPECT_EQ(checked, std::size(turns));
+  ASSERT_EQ(first.size(), 20u);
+  EXPECT_NE(first[0].find("Calculate Base"), std::string::npos) << first[0];
+}
+
+// What the mouse driver tells a program that polls it as help does (the
+// presses, the state, the wheel) and reads no key, after the page reported
+// its events all at once: a left press as "press", notches as "W" and their
+// count, until the page has nothing more.
+TEST(WebDevice, TheWheelKeepsItsPlaceAmongTheClicksAndTheMousePassesKeysWaitingForRoom) {
+  struct Case {
+    const char* name;
+    std::function<void(FakePage&)> events;
+    const char* seen;
+  };
+  auto click = [](FakePage& page) { page.pointer(Kind::ButtonDown, 80, 160).pointer(Kind::ButtonUp, 80, 160); };
+  const Case cases[] = {
+      {"turns either way add up", [](FakePage& page) { page.wheel(8, 16, 1).wheel(8, 16, 2).wheel(8, 16, -1); },
+       "W2 "},
+      {"after a click, the wheel after it",
+       [&](FakePage& page) {
+         page.wheel(8, 16, -1);
+         click(page);
+         page.wheel(8, 16, 1);
+       },
+       "W-1 press W1 "},
+      {"past more keys than the BIOS buffer holds, the click before the wheel",
+       [&](FakePage& page) {
+         page.type("12345678901234567890");
+         click(page);
+         page.wheel(8, 16, -2);
+       },
+       "press W-2 "},
+  };
+  for (const Case& c : cases) {
+    PageProgram p;
+    c.events(p.page);
+    std::string seen;
+    try {
+      for (;;) {
+        if (p.machine.mouse.pressInfo(0).count > 0) seen += "press ";
+        p.machine.mouse.status();
+        if (const int steps = p.machine.mouse.wheelSteps(); steps != 0) seen += "W" + std::to_string(steps) + " ";
+      }
+    } catch (const test::PageScriptDone&) {
+    }
+    EXPECT_EQ(seen, c.seen) << c.name;
+  }
 }
 
 }  // namespace

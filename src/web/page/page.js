@@ -233,8 +233,13 @@
       'wheel',
       (e) => {
         e.preventDefault();
-        page.wheelRest += e.deltaY / notch[e.deltaMode];
-        const steps = Math.trunc(page.wheelRest);
+        const turn = e.deltaY / (notch[e.deltaMode] || notch[0]);
+        if (!Number.isFinite(turn)) return;
+        // A turn the other way starts afresh: the rest of the last one
+        // would swallow its first notch.
+        if (Math.sign(turn) !== Math.sign(page.wheelRest)) page.wheelRest = 0;
+        page.wheelRest += turn;
+        const steps = Math.max(-100, Math.min(100, Math.trunc(page.wheelRest)));
         if (steps === 0) return;
         page.wheelRest -= steps;
         const at = where(e);
