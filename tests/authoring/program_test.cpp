@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "authoring/compiler.h"
+#include "support/file_contents.h"
+#include "support/test_paths.h"
 #include "support/work_dir.h"
 
 namespace quorbit {
@@ -22,7 +23,7 @@ struct AuthorRun {
 
 AuthorRun Author(const std::string& arguments) {
   AuthorRun run;
-  FILE* p = ::popen((std::string(QUORBIT_AUTHOR) + " " + arguments + " 2>&1").c_str(), "r");
+  FILE* p = ::popen((std::string(test::TestPath("QUORBIT_AUTHOR")) + " " + arguments + " 2>&1").c_str(), "r");
   if (!p) return run;
   char buffer[4096];
   std::size_t n;
@@ -30,11 +31,6 @@ AuthorRun Author(const std::string& arguments) {
   const int status = ::pclose(p);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -60,7 +56,7 @@ TEST_F(AuthorProgramTest, WritesTheDocumentTheCompilerMakes) {
   EXPECT_EQ(run.output, "");
   const CompileResult result = CompileHelp({{"good.hsrc", kGood}});
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(ReadAll(dir.file("OUT.HYP")), std::string(result.document.begin(), result.document.end()));
+  EXPECT_EQ(test::FileText(dir.file("OUT.HYP")), std::string(result.document.begin(), result.document.end()));
   EXPECT_EQ(FilesInDir(), 2u);  // no temporary file left behind
 }
 
@@ -72,7 +68,7 @@ TEST_F(AuthorProgramTest, AnErrorIsReportedAndLeavesTheOldDocument) {
   EXPECT_EQ(run.output,
             "bad.hsrc:12: no topic is named \"THREE\"\n"
             "bad.hsrc:13: the line is 21 characters wide, wider than its window (20)\n");
-  EXPECT_EQ(ReadAll(dir.file("OUT.HYP")), "the old document");
+  EXPECT_EQ(test::FileText(dir.file("OUT.HYP")), "the old document");
   EXPECT_EQ(FilesInDir(), 2u);
 }
 
@@ -110,7 +106,7 @@ TEST_F(AuthorProgramTest, SelfDisplayingFormIsAProgram) {
   Write(dir.file("viewer"), "#!/bin/sh\nexit 0\n");
   const AuthorRun run = Author("--behind viewer -o VIEW good.hsrc");
   EXPECT_EQ(run.status, 0) << run.output;
-  const std::string bytes = ReadAll(dir.file("VIEW"));
+  const std::string bytes = test::FileText(dir.file("VIEW"));
   EXPECT_EQ(bytes.rfind("#!/bin/sh\nexit 0\n", 0), 0u);
   EXPECT_EQ(bytes.substr(bytes.size() - 188, 2), "\xFB\xFC");
   const auto perms = std::filesystem::status(dir.file("VIEW")).permissions();

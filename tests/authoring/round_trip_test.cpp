@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,18 +11,17 @@
 #include "help/document.h"
 #include "pc/ascii.h"
 #include "pc/video.h"
+#include "support/file_contents.h"
 #include "support/harness.h"
+#include "support/test_paths.h"
 #include "support/work_dir.h"
 
 namespace quorbit {
 namespace {
 
 using pc::MakeCell;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::FileText;
+using test::TestPath;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -253,21 +250,21 @@ TEST_F(RoundTripTest, SelfDisplayingFormBehindAProgram) {
 // self-displaying form behind quorbit-author; both match what the compiler
 // makes of the source here.
 TEST_F(RoundTripTest, TheBuildsDocumentsMatchTheirSource) {
-  const std::string source = ReadAll(QUORBIT_SAMPLE_SOURCE);
+  const std::string source = FileText(TestPath("QUORBIT_SAMPLE_SOURCE"));
   ASSERT_FALSE(source.empty());
-  const CompileResult plain = CompileHelp({{QUORBIT_SAMPLE_SOURCE, source}});
+  const CompileResult plain = CompileHelp({{TestPath("QUORBIT_SAMPLE_SOURCE"), source}});
   ASSERT_TRUE(plain.ok()) << plain.errors[0].text();
-  EXPECT_EQ(Bytes(ReadAll(QUORBIT_SAMPLE_DOCUMENT)), plain.document);
+  EXPECT_EQ(Bytes(FileText(TestPath("QUORBIT_SAMPLE_DOCUMENT"))), plain.document);
 
   CompileOptions options;
   options.selfDisplaying = true;
-  options.program = Bytes(ReadAll(QUORBIT_AUTHOR));
-  const CompileResult behind = CompileHelp({{QUORBIT_SAMPLE_SOURCE, source}}, options);
+  options.program = Bytes(FileText(TestPath("QUORBIT_AUTHOR")));
+  const CompileResult behind = CompileHelp({{TestPath("QUORBIT_SAMPLE_SOURCE"), source}}, options);
   ASSERT_TRUE(behind.ok()) << behind.errors[0].text();
-  EXPECT_EQ(Bytes(ReadAll(QUORBIT_SAMPLE_BEHIND)), behind.document);
+  EXPECT_EQ(Bytes(FileText(TestPath("QUORBIT_SAMPLE_BEHIND"))), behind.document);
 
   // The sample as the viewer will meet it.
-  ASSERT_EQ(OpenDocument(doc, QUORBIT_SAMPLE_BEHIND, DocumentAccess::ReadOnly), 0);
+  ASSERT_EQ(OpenDocument(doc, TestPath("QUORBIT_SAMPLE_BEHIND"), DocumentAccess::ReadOnly), 0);
   EXPECT_EQ(doc.trailer.documentOffset, options.program.size());
   int index = 0;
   ASSERT_EQ(FindTopic(doc, "HELP INDEX", index), 0);

@@ -14,6 +14,7 @@
 #include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
+#include "support/test_paths.h"
 #include "support/work_dir.h"
 
 namespace quorbit {
@@ -25,6 +26,7 @@ using test::Machine;
 using test::Outcome;
 using test::RowText;
 using test::ScreenDump;
+using test::TestPath;
 
 constexpr char kEsc = 27;
 
@@ -40,7 +42,7 @@ TopicLook LookOf(int topic) {
   Machine reader;
   HelpDocument doc{reader.pc};
   TopicLook look;
-  EXPECT_EQ(OpenDocument(doc, QUORBIT_HELP_DOCUMENT, DocumentAccess::ReadOnly), 0);
+  EXPECT_EQ(OpenDocument(doc, TestPath("QUORBIT_HELP_DOCUMENT"), DocumentAccess::ReadOnly), 0);
   EXPECT_EQ(LoadTopic(doc, topic), 0) << "topic " << topic;
   std::string first;
   EXPECT_EQ(GetLine(doc, 1, first), 0);
@@ -74,7 +76,7 @@ bool Shows(const pc::Video& video, int topic) {
 struct ProgramDir {
   ProgramDir() {
     dir.write("QUORBIT.CFG", test::ConfigBytes(25));
-    std::filesystem::copy_file(QUORBIT_HELP_DOCUMENT, dir.file("QUORBIT.HYP"));
+    std::filesystem::copy_file(TestPath("QUORBIT_HELP_DOCUMENT"), dir.file("QUORBIT.HYP"));
   }
   test::WorkDir dir;
 };

@@ -142,7 +142,7 @@ TEST(DosEndToEnd, NonAsciiTextReachesTheShellAsUtf8AndWhatCp437LacksBeeps) {
   const std::string command = "printf %s caf\u00e9 \u00fc\u00df>out.txt";
   ASSERT_TRUE(TypeCommand(t, command)) << t.lastScreen();
   ASSERT_TRUE(t.waitForText(kPause)) << t.lastScreen();
-  EXPECT_EQ(ReadFile(t.dir() / "out.txt"), "caf\u00e9\u00fc\u00df");
+  EXPECT_EQ(FileText(t.dir() / "out.txt"), "caf\u00e9\u00fc\u00df");
   t.keys("x");
   EXPECT_TRUE(t.waitForText("F2 Quit")) << t.lastScreen();
 }
@@ -155,6 +155,9 @@ TEST(DosEndToEnd, CtrlCAndCtrlZAtACommandAreTheCommands) {
   ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=/bin/sh", true)) << t.lastScreen();
   ASSERT_TRUE(RunCommandLine(t, "sleep 30")) << t.lastScreen();
   ASSERT_TRUE(t.waitGone("Enter DOS-Command")) << t.lastScreen();
+  // The shell's screen shows before the command has the terminal; until it
+  // has, a Ctrl+C or Ctrl+Z goes to the program.
+  ASSERT_TRUE(t.waitForCommandInForeground());
   t.keys("C-z");
   t.keys("C-c");
   ASSERT_TRUE(t.waitForText(kPause)) << t.lastScreen();
@@ -167,6 +170,7 @@ TEST(DosEndToEnd, CtrlCAndCtrlZAtACommandAreTheCommands) {
 
   ASSERT_TRUE(RunCommandLine(t, "sleep 1 && echo went")) << t.lastScreen();
   ASSERT_TRUE(t.waitGone("Enter DOS-Command")) << t.lastScreen();
+  ASSERT_TRUE(t.waitForCommandInForeground());
   t.keys("C-z");
   ASSERT_TRUE(t.waitForAll({"went", kPause})) << t.lastScreen();
   t.keys("x");
@@ -199,7 +203,7 @@ TEST(DosEndToEnd, TerminalModesLeftByACommandOrSetBeforeDoNotGarbleTheScreen) {
     SCOPED_TRACE(mode.name);
     {
       TmuxSession t;
-      t.setCommand("sh -c " + Quote("printf '" + mode.set + "'; exec " + Quote(QUORBIT_BINARY)));
+      t.setCommand("sh -c " + Quote("printf '" + mode.set + "'; exec " + Quote(TestPath("QUORBIT_BINARY"))));
       StartOnDesktop(t, 25);  // what it shows is the point
       EXPECT_TRUE(t.waitFor([&](const std::string&) { return drawn(t) == desktop; }))
           << "set before the start:\n" << drawn(t);
@@ -240,17 +244,17 @@ TEST(DosEndToEnd, ASignalThatEndsTheProgramWhileDosRunsEndsTheCommandToo) {
     } else {
       ASSERT_TRUE(RunCommandLine(t, "echo $$ > c.pid; exec sleep 1000")) << t.lastScreen();
     }
-    ASSERT_TRUE(t.waitFor([&](const std::string&) { return !ReadFile(pidFile).empty(); })) << t.lastScreen();
-    const std::string proc = "/proc/" + std::to_string(std::stoi(ReadFile(pidFile)));
+    ASSERT_TRUE(t.waitFor([&](const std::string&) { return !FileText(pidFile).empty(); })) << t.lastScreen();
+    const std::string proc = "/proc/" + std::to_string(std::stoi(FileText(pidFile)));
     ASSERT_TRUE(fs::exists(proc));
     kill(t.pid(), c.sig);
     ASSERT_TRUE(t.waitEnded()) << t.screen();
     EXPECT_EQ(t.exitStatus(), 128 + c.sig);
     // Gone, or a zombie waiting for whoever adopted it.
     EXPECT_TRUE(t.waitFor([&](const std::string&) {
-      const std::string stat = ReadFile(proc + "/stat");
+      const std::string stat = FileText(proc + "/stat");
       return stat.empty() || stat.find(") Z ") != std::string::npos;
-    })) << ReadFile(proc + "/stat");
+    })) << FileText(proc + "/stat");
   }
 }
 
@@ -279,7 +283,7 @@ TEST_P(DosShell, ShowsItsLinesAndItsLastDirectoryStays) {
   fs::create_directory(t.dir() / "elsewhere");
   ASSERT_TRUE(StartOnDesktop(t, 25, "SHELL=" + GetParam())) << t.lastScreen();
   const std::string before = BelowTheClock(t.screen());
-  const std::string config = ReadFile(t.dir() / "QUORBIT.CFG");
+  const std::string config = FileText(t.dir() / "QUORBIT.CFG");
   ASSERT_TRUE(OpenDosShell(t)) << t.lastScreen();
   ASSERT_TRUE(t.waitForText("573,440 bytes of lower memory free")) << t.lastScreen();
   const std::vector<std::string> rows = ScreenRows(t.lastScreen());
@@ -301,11 +305,11 @@ TEST_P(DosShell, ShowsItsLinesAndItsLastDirectoryStays) {
   ASSERT_TRUE(ChangeTextColorAndSave(t)) << t.lastScreen();
   std::string changed = config;
   changed[12] = '\x06';
-  EXPECT_TRUE(t.waitFor([&](const std::string&) { return ReadFile(t.dir() / "QUORBIT.CFG") == changed; }))
+  EXPECT_TRUE(t.waitFor([&](const std::string&) { return FileText(t.dir() / "QUORBIT.CFG") == changed; }))
       << t.lastScreen();
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   QuitAndExpectOrderlyEnd(t);
-  EXPECT_EQ(ReadFile(t.dir() / "QUORBIT.CFG"), changed);
+  EXPECT_EQ(FileText(t.dir() / "QUORBIT.CFG"), changed);
   EXPECT_FALSE(fs::exists(t.dir() / "elsewhere" / "QUORBIT.CFG"));
 }
 
@@ -359,7 +363,7 @@ TEST(DiskFaultEndToEnd, AFullDiskIsErrorNumber61) {
   Mount disk(t.dir() / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "this test needs the right to mount a tmpfs";
   disk.fill();
-  ASSERT_TRUE(t.start(80, 25, {}, false, QUORBIT_BINARY, "disk"));
+  ASSERT_TRUE(t.start(80, 25, {}, false, TestPath("QUORBIT_BINARY"), "disk"));
   ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
   t.keys("Y");
   ASSERT_TRUE(t.waitEnded()) << t.screen();
@@ -395,7 +399,7 @@ TEST(DiskFaultEndToEnd, AFifoOrADeviceNamedQuorbitCfgIsErrorNumber75) {
 TEST(DiskFaultEndToEnd, AReadOnlyConfigurationStartsAndOnlyASaveIsErrorNumber75) {
   TmuxSession t;
   WriteConfig(t, 50);
-  const std::string config = ReadFile(t.dir() / "QUORBIT.CFG");
+  const std::string config = FileText(t.dir() / "QUORBIT.CFG");
   ASSERT_EQ(::chmod((t.dir() / "QUORBIT.CFG").c_str(), 0444), 0);
   ASSERT_TRUE(t.start(80, 50));
   ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
@@ -409,14 +413,14 @@ TEST(DiskFaultEndToEnd, AReadOnlyConfigurationStartsAndOnlyASaveIsErrorNumber75)
   EXPECT_EQ(t.exitStatus(), 0);
   ExpectTerminalRestored(t);
   EXPECT_TRUE(t.waitForText("Error Number 75 has occurred. Program Ends.")) << t.lastScreen();
-  EXPECT_EQ(ReadFile(t.dir() / "QUORBIT.CFG"), config);
+  EXPECT_EQ(FileText(t.dir() / "QUORBIT.CFG"), config);
 }
 
 TEST(DiskFaultEndToEnd, AStartDirectoryThatBecameReadOnlyIsErrorNumber70) {
   TmuxSession t;
   Mount disk(t.dir() / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "this test needs the right to mount a tmpfs";
-  ASSERT_TRUE(t.start(80, 25, {}, false, QUORBIT_BINARY, "disk"));
+  ASSERT_TRUE(t.start(80, 25, {}, false, TestPath("QUORBIT_BINARY"), "disk"));
   ASSERT_TRUE(t.waitForText("Install Quorbit?")) << t.lastScreen();
   ASSERT_TRUE(disk.makeReadOnly());
   t.keys("Y");
@@ -433,7 +437,7 @@ TEST(DiskFaultEndToEnd, AColorSaveToAFullDiskIsErrorNumber61) {
   Mount disk(t.dir() / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "this test needs the right to mount a tmpfs";
   std::ofstream(t.dir() / "disk" / "QUORBIT.CFG", std::ios::binary) << ConfigRecord();
-  ASSERT_TRUE(t.start(80, 25, {}, false, QUORBIT_BINARY, "disk"));
+  ASSERT_TRUE(t.start(80, 25, {}, false, TestPath("QUORBIT_BINARY"), "disk"));
   ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
   t.keys("Space");
   ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
@@ -454,7 +458,7 @@ TEST(DiskFaultEndToEnd, AColorSaveToAFullDiskOfTheTestBuildIsErrorNumber61) {
   WriteConfig(t);
   const fs::path marker = t.dir() / "disk-fails";
   ASSERT_TRUE(t.start(80, 25, "QUORBIT_FAULT_MARKER=" + Quote(marker.string()), false,
-                      QUORBIT_FAULTY_BINARY));
+                      TestPath("QUORBIT_FAULTY_BINARY")));
   ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
   t.keys("Space");
   ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
@@ -475,9 +479,9 @@ class FaultyDisk : public ::testing::Test {
   void SetUp() override {
     marker_ = t.dir() / "disk-fails";
     WriteConfig(t);
-    before_ = ReadFile(config());
+    before_ = FileText(config());
     ASSERT_TRUE(t.start(80, 25, "QUORBIT_FAULT_MARKER=" + Quote(marker_.string()), false,
-                        QUORBIT_FAULTY_BINARY));
+                        TestPath("QUORBIT_FAULTY_BINARY")));
     ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
     t.keys("Space");
     ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
@@ -498,11 +502,11 @@ TEST_F(FaultyDisk, RetrySavesTheNewColorsOnceTheFaultIsGone) {
   t.keys("r");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(t.waitForText("Write fault. Abort, Retry, or Ignore?")) << t.lastScreen();
-  EXPECT_EQ(ReadFile(config()), before_);
+  EXPECT_EQ(FileText(config()), before_);
   repair();
   t.keys("r");
   // The question stays on the message line with its answer; the save is done.
-  ASSERT_TRUE(t.waitFor([&](const std::string&) { return ReadFile(config()) == BrownTextRecord(); }))
+  ASSERT_TRUE(t.waitFor([&](const std::string&) { return FileText(config()) == BrownTextRecord(); }))
       << t.lastScreen();
   // The program goes on (after the second the save waits for): the menus
   // still open.
@@ -518,7 +522,7 @@ TEST_F(FaultyDisk, IgnoreGoesOnWithoutTheSave) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   t.keys("M-c");
   EXPECT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
-  EXPECT_EQ(ReadFile(config()), before_);
+  EXPECT_EQ(FileText(config()), before_);
 }
 
 TEST_F(FaultyDisk, AbortEndsTheProgram) {
@@ -528,7 +532,7 @@ TEST_F(FaultyDisk, AbortEndsTheProgram) {
   ExpectTerminalRestored(t);
   EXPECT_TRUE(t.waitForText("Write fault. Abort, Retry, or Ignore? A")) << t.lastScreen();
   repair();
-  EXPECT_EQ(ReadFile(config()), before_);
+  EXPECT_EQ(FileText(config()), before_);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class InTheEmulator {
     std::ofstream(dir.dir() / "QUORBIT.CFG", std::ios::binary) << record;
   }
   // Started and past the banner.
-  bool onTheDesktop(const std::string& binary = QUORBIT_BINARY, const std::vector<std::string>& env = {}) {
+  bool onTheDesktop(const std::string& binary = TestPath("QUORBIT_BINARY"), const std::vector<std::string>& env = {}) {
     if (!t.start(binary, dir.dir(), env) || !t.waitForText("Quorbit, Version 1.0")) return false;
     t.send(" ");
     return t.waitGone("Quorbit, Version 1.0") && t.waitForText("F2 Quit");
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"QuitAfterTheCursorWasShownWhereTheTerminalDoesNotSay", 25, QuitAfterStyling, kSilentXterm},
         EndCase{"FatalErrorAtTheStart", 30,  // a line count the adapter cannot show
                 [](InTheEmulator& e) {
-                  ASSERT_TRUE(e.t.start(QUORBIT_BINARY, e.dir.dir()));
+                  ASSERT_TRUE(e.t.start(TestPath("QUORBIT_BINARY"), e.dir.dir()));
                   EXPECT_EQ(e.t.exitCode(), 0);
                   EXPECT_NE(e.t.screen().find("Error Number  5 has occurred."), std::string::npos)
                       << e.t.output();
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"FatalErrorAfterTheCursorWasShown", 25,
                 [](InTheEmulator& e) {
                   const fs::path marker = e.dir.dir() / "disk-fails";
-                  ASSERT_TRUE(e.onTheDesktop(QUORBIT_FAULTY_BINARY, {"QUORBIT_FAULT_MARKER=" + marker.string()}))
+                  ASSERT_TRUE(e.onTheDesktop(TestPath("QUORBIT_FAULTY_BINARY"), {"QUORBIT_FAULT_MARKER=" + marker.string()}))
                       << e.t.screen();
                   ASSERT_NO_FATAL_FAILURE(StyleTheCursor(e));
                   std::ofstream(e.dir.dir() / "marker.tmp") << "full";

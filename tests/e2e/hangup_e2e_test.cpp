@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
 #include "terminal_checks.h"
 
 namespace quorbit::e2e {
@@ -41,13 +42,14 @@ TEST_P(TerminalGone, EndsTheProgramWithinASecond) {
   struct winsize ws {};
   ws.ws_col = 80;
   ws.ws_row = 25;
+  const char* binary = test::TestPath("QUORBIT_BINARY");
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     if (c.ignoreHangup) signal(SIGHUP, SIG_IGN);
     setenv("TERM", "xterm-256color", 1);
-    execl(QUORBIT_BINARY, QUORBIT_BINARY, static_cast<char*>(nullptr));
+    execl(binary, binary, static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(pid, 0);

@@ -36,8 +36,6 @@ std::string CopyProgram(const fs::path& from, const fs::path& dir, const std::st
   return to.string();
 }
 
-std::string Bytes(const std::string& path) { return ReadFile(path); }
-
 void RightClick(const TmuxSession& t, int column, int row) {
   t.literal("\x1b[<2;" + std::to_string(column) + ";" + std::to_string(row) + "M");
   t.literal("\x1b[<2;" + std::to_string(column) + ";" + std::to_string(row) + "m");
@@ -61,7 +59,7 @@ TEST(HelpViewerEndToEnd, TheProgramsHelpByKeyboardAndMouseAt80x25) {
   // Only the viewer's own texts are looked for: the program's help topics
   // are their own business.
   TmuxSession t;
-  t.setCommand(Quote(QUORBIT_HELP_VIEWER));
+  t.setCommand(Quote(TestPath("QUORBIT_HELP_VIEWER")));
   ASSERT_TRUE(t.start(80, 25));
   ASSERT_TRUE(t.waitForAll({"Esc Menu", "F1 Help", "Alt+X Exit", "quorbit-help"})) << t.lastScreen();
   ASSERT_TRUE(t.waitFor([](const std::string& s) { return s.find("\u250C") != std::string::npos ||
@@ -96,7 +94,7 @@ TEST(HelpViewerEndToEnd, TheProgramsHelpByKeyboardAndMouseAt80x25) {
 // back its topic, link and top line; the file still runs.
 TEST(HelpViewerEndToEnd, BookmarksAreFoundInTheFileOnTheNextStart) {
   TmuxSession first;
-  const std::string reader = CopyProgram(QUORBIT_READER, first.dir(), "reader");
+  const std::string reader = CopyProgram(TestPath("QUORBIT_READER"), first.dir(), "reader");
   first.setCommand(Quote(reader) + " long");
   ASSERT_TRUE(first.start(80, 25));
   ASSERT_TRUE(first.waitForText(" Line 10")) << first.lastScreen();
@@ -141,8 +139,8 @@ TEST(HelpViewerEndToEnd, ADirectoryItMayNotWriteToKeepsTheOldFileAndSaysWhy) {
   TmuxSession t;
   const fs::path shelf = t.dir() / "shelf";
   fs::create_directory(shelf);
-  const std::string reader = CopyProgram(QUORBIT_READER, shelf, "reader");
-  const std::string before = Bytes(reader);
+  const std::string reader = CopyProgram(TestPath("QUORBIT_READER"), shelf, "reader");
+  const std::string before = FileText(reader);
   t.setCommand(Quote(reader));
   ASSERT_TRUE(t.start(80, 25));
   ASSERT_TRUE(t.waitForText("Test Contents")) << t.lastScreen();
@@ -158,7 +156,7 @@ TEST(HelpViewerEndToEnd, ADirectoryItMayNotWriteToKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(t.exitStatus(), 1);
   EXPECT_NE(t.screen().find("quorbit-help: the bookmarks could not be saved: the directory"), std::string::npos)
       << t.screen();
-  EXPECT_EQ(Bytes(reader), before);
+  EXPECT_EQ(FileText(reader), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(shelf), {}), 1);
   ExpectTerminalRestored(t);
 }
@@ -184,7 +182,7 @@ long CpuTicks(int pid) {
 TEST(HelpViewerEndToEnd, APrintCommandThatDoesNotEndIsShownCancelledAndEndedWithTheViewer) {
   TmuxSession t;
   std::ofstream(t.dir() / "print.sh") << "echo $$ > shell.pid; sleep 1000 & echo $! > child.pid; wait\n";
-  t.setCommand("QUORBIT_PRINT='sh print.sh' " + Quote(QUORBIT_HELP_VIEWER));
+  t.setCommand("QUORBIT_PRINT='sh print.sh' " + Quote(TestPath("QUORBIT_HELP_VIEWER")));
   ASSERT_TRUE(t.start(80, 25));
   ASSERT_TRUE(t.waitForText("Esc Menu")) << t.lastScreen();
   ASSERT_TRUE(OpenViewerMenu(t));
@@ -217,7 +215,7 @@ TEST(HelpViewerEndToEnd, APrintCommandThatDoesNotEndIsShownCancelledAndEndedWith
 
 TEST(HelpViewerEndToEnd, APrintCommandThatPrintsWithoutEndDoesNotKeepTheViewerBusy) {
   TmuxSession t;
-  t.setCommand("QUORBIT_PRINT=yes " + Quote(QUORBIT_HELP_VIEWER));
+  t.setCommand("QUORBIT_PRINT=yes " + Quote(TestPath("QUORBIT_HELP_VIEWER")));
   ASSERT_TRUE(t.start(80, 25));
   ASSERT_TRUE(t.waitForText("Esc Menu")) << t.lastScreen();
   ASSERT_TRUE(OpenViewerMenu(t));
@@ -242,12 +240,12 @@ TEST(HelpViewerEndToEnd, ASignalDuringTheBookmarkSaveLeavesNoCopyBehind) {
   for (const int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
     TmuxSession t;
-    const std::string reader = CopyProgram(QUORBIT_READER, t.dir(), "reader");
-    const std::string before = Bytes(reader);
+    const std::string reader = CopyProgram(TestPath("QUORBIT_READER"), t.dir(), "reader");
+    const std::string before = FileText(reader);
     const fs::path hold = t.dir() / "hold";
     std::ofstream(hold) << "the disk holds its writes while this file is here\n";
     const char* asan = std::getenv("ASAN_OPTIONS");
-    t.setCommand("LD_PRELOAD=" + Quote(QUORBIT_HOLD_FSYNC) + " QUORBIT_HOLD_MARKER=" + Quote(hold.string()) +
+    t.setCommand("LD_PRELOAD=" + Quote(TestPath("QUORBIT_HOLD_FSYNC")) + " QUORBIT_HOLD_MARKER=" + Quote(hold.string()) +
                  " ASAN_OPTIONS=" + Quote(std::string(asan ? asan : "") + ":verify_asan_link_order=0") + " " +
                  Quote(reader));
     ASSERT_TRUE(t.start(80, 25));
@@ -268,7 +266,7 @@ TEST(HelpViewerEndToEnd, ASignalDuringTheBookmarkSaveLeavesNoCopyBehind) {
     ASSERT_EQ(kill(t.pid(), sig), 0);
     ASSERT_TRUE(t.waitEnded()) << t.screen();
     EXPECT_EQ(copies(), 0);
-    EXPECT_EQ(Bytes(reader), before);
+    EXPECT_EQ(FileText(reader), before);
   }
 }
 
@@ -279,8 +277,8 @@ TEST(HelpViewerEndToEnd, ADamagedFileIsAnInvalidDocument) {
   };
   for (const Case c : {Case{"header", true}, Case{"trailer", false}}) {
     TmuxSession t;
-    const std::string viewer = CopyProgram(QUORBIT_HELP_VIEWER, t.dir(), "quorbit-help");
-    std::string bytes = Bytes(viewer);
+    const std::string viewer = CopyProgram(TestPath("QUORBIT_HELP_VIEWER"), t.dir(), "quorbit-help");
+    std::string bytes = FileText(viewer);
     const std::size_t trailer = bytes.size() - 188;
     std::size_t at = trailer;
     if (c.header) {
@@ -301,29 +299,31 @@ TEST(HelpViewerEndToEnd, ADamagedFileIsAnInvalidDocument) {
 }
 
 TEST(HelpViewerEndToEnd, TheCommandLineAsAnyLinuxProgramHasIt) {
+  const std::string viewer = Quote(TestPath("QUORBIT_HELP_VIEWER"));
   int status = 0;
-  const std::string help = Shell(Quote(QUORBIT_HELP_VIEWER) + " --help", &status);
+  const std::string help = Shell(viewer + " --help", &status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(help.rfind("Usage: quorbit-help [TOPIC]\n", 0), 0u) << help;
   EXPECT_NE(help.find("QUORBIT_PRINT"), std::string::npos);
-  EXPECT_EQ(Shell(Quote(QUORBIT_HELP_VIEWER) + " -V", &status), "quorbit-help (Quorbit) 1.0\n");
+  EXPECT_EQ(Shell(viewer + " -V", &status), "quorbit-help (Quorbit) 1.0\n");
   EXPECT_EQ(WEXITSTATUS(status), 0);
   // Only the standard error speaks of a wrong option.
-  const std::string wrong = Shell("{ " + Quote(QUORBIT_HELP_VIEWER) + " --colour 2>&1 >/dev/null; }", &status);
+  const std::string wrong = Shell("{ " + viewer + " --colour 2>&1 >/dev/null; }", &status);
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_EQ(wrong, "quorbit-help: unknown option '--colour'\nUsage: quorbit-help [TOPIC]\n"
                    "Try 'quorbit-help --help' for more.\n");
-  EXPECT_EQ(Shell("{ " + Quote(QUORBIT_HELP_VIEWER) + " --colour 2>/dev/null; }", &status), "");
+  EXPECT_EQ(Shell("{ " + viewer + " --colour 2>/dev/null; }", &status), "");
   // A wrong word is wrong wherever it stands, beside --help or --version too.
   for (const char* words : {"--help --bogus", "--version extra", "index --help"}) {
-    Shell(Quote(QUORBIT_HELP_VIEWER) + " " + words, &status);
+    Shell(viewer + " " + words, &status);
     EXPECT_EQ(WEXITSTATUS(status), 2) << words;
   }
   // The viewer alone names itself and the document it wants.
-  const std::string bare = Shell(Quote(QUORBIT_BARE_VIEWER) + " --help", &status);
+  const std::string alone = Quote(TestPath("QUORBIT_BARE_VIEWER"));
+  const std::string bare = Shell(alone + " --help", &status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(bare.rfind("Usage: quorbit-helpview DOCUMENT [TOPIC]\n", 0), 0u) << bare;
-  EXPECT_EQ(Shell(Quote(QUORBIT_BARE_VIEWER) + " -V", &status), "quorbit-help (Quorbit) 1.0\n");
+  EXPECT_EQ(Shell(alone + " -V", &status), "quorbit-help (Quorbit) 1.0\n");
 }
 
 }  // namespace

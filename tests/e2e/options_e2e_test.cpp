@@ -35,7 +35,7 @@ struct Outcome {
 // Runs the program with args on a fresh pseudo-terminal, its standard input
 // and output that terminal or redirected, standard error the terminal.
 Outcome RunOnTerminal(const std::vector<std::string>& args, Stream in, Stream out,
-                      const char* binary = QUORBIT_BINARY) {
+                      const char* binary = TestPath("QUORBIT_BINARY")) {
   Outcome run;
   char pattern[] = "/tmp/quorbit-options-XXXXXX";
   const int outFile = mkstemp(pattern);
@@ -95,7 +95,7 @@ Outcome RunOnTerminal(const std::vector<std::string>& args, Stream in, Stream ou
   run.modesKept = before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag &&
                   before.c_lflag == after.c_lflag && std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) == 0;
   close(master);
-  run.file = ReadFile(pattern);
+  run.file = FileText(pattern);
   close(outFile);
   unlink(pattern);
   return run;
@@ -170,7 +170,7 @@ struct NotATerminalCase {
   const char* name;
   Stream in, out;
   const char* message;
-  const char* binary = QUORBIT_BINARY;
+  const char* binary = TestPath("QUORBIT_BINARY");
 };
 void PrintTo(const NotATerminalCase& c, std::ostream* os) { *os << c.name; }
 
@@ -200,9 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "quorbit: standard input and output are not a terminal"},
         // The stand-alone help viewer alike.
         NotATerminalCase{"HelpViewerInputFromDevNull", Stream::DevNull, Stream::Terminal,
-                         "quorbit-help: standard input is not a terminal", QUORBIT_HELP_VIEWER},
+                         "quorbit-help: standard input is not a terminal", TestPath("QUORBIT_HELP_VIEWER")},
         NotATerminalCase{"HelpViewerOutputIntoAFile", Stream::Terminal, Stream::File,
-                         "quorbit-help: standard output is not a terminal", QUORBIT_HELP_VIEWER}),
+                         "quorbit-help: standard output is not a terminal", TestPath("QUORBIT_HELP_VIEWER")}),
     [](const ::testing::TestParamInfo<NotATerminalCase>& c) { return std::string(c.param.name); });
 
 // A terminal without colours is refused; it may know no control sequence at
@@ -212,7 +212,7 @@ TEST(EndToEnd, TheMonochromeRefusalSendsOnlyPlainLines) {
       {"TERM=dumb"}, {"TERM=vt100"}, {"-u", "TERM"}};
   for (std::vector<std::string> env : environments) {
     SCOPED_TRACE(env.back());
-    env.push_back(QUORBIT_BINARY);
+    env.push_back(TestPath("QUORBIT_BINARY"));
     const Outcome run = RunOnTerminal(env, Stream::Terminal, Stream::Terminal, "/usr/bin/env");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.terminal.find("    Sorry, Hercules and/or monochrome video not supported, Program ends\r"),

@@ -94,7 +94,7 @@ class PackageEndToEnd : public ::testing::Test {
 
 TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   int status = 0;
-  const std::string made = Shell("cpack --config " + Quote(QUORBIT_CPACK_CONFIG) + " -B " +
+  const std::string made = Shell("cpack --config " + Quote(TestPath("QUORBIT_CPACK_CONFIG")) + " -B " +
                                      Quote((scratch_ / "out").string()),
                                  &status);
   ASSERT_EQ(status, 0) << made;
@@ -113,7 +113,7 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   EXPECT_TRUE(fs::exists(program));
   EXPECT_TRUE(fs::exists(viewer));
   EXPECT_TRUE(fs::exists(root / "usr/share/quorbit/QUORBIT.HYP"));
-  EXPECT_TRUE(Has(ReadFile(root / "usr/share/doc/quorbit/copyright"), "Upstream-Name: quorbit\n"));
+  EXPECT_TRUE(Has(FileText(root / "usr/share/doc/quorbit/copyright"), "Upstream-Name: quorbit\n"));
   for (const char* page : {"quorbit.1.gz", "quorbit-help.1.gz"}) {
     const fs::path path = root / "usr/share/man/man1" / page;
     ASSERT_TRUE(fs::exists(path)) << page;
@@ -124,7 +124,7 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   EXPECT_EQ(Shell(Quote(program.string()) + " --version"), "quorbit " QUORBIT_VERSION "\n");
   EXPECT_TRUE(Has(Shell(Quote(viewer.string()) + " --version"), "quorbit-help"));
   // The viewer carries the help behind itself: the package kept it whole.
-  EXPECT_EQ(fs::file_size(viewer), fs::file_size(QUORBIT_HELP_VIEWER));
+  EXPECT_EQ(fs::file_size(viewer), fs::file_size(TestPath("QUORBIT_HELP_VIEWER")));
 
   const std::string control = Shell("dpkg-deb -f " + Quote(deb.string()) + " Package Version Architecture", &status);
   ASSERT_EQ(status, 0) << control;
@@ -165,7 +165,7 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   // The unpacked program, started in a directory without a help document,
   // shows the same help as the program of the build folder.
   const std::string installedHelp = HelpScreenOf(program.string());
-  const std::string builtHelp = HelpScreenOf(QUORBIT_BINARY);
+  const std::string builtHelp = HelpScreenOf(TestPath("QUORBIT_BINARY"));
   ASSERT_FALSE(builtHelp.empty());
   EXPECT_EQ(installedHelp, builtHelp);
 
@@ -173,7 +173,7 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
   // A bookmark set there (as root, who could write the file) leaves the
   // installed file as the package has it and is found at the next start,
   // kept in the user's data directory.
-  const std::string installed = ReadFile(viewer);
+  const std::string installed = FileText(viewer);
   const fs::path data = scratch_ / "data";
   {
     TmuxSession t;
@@ -185,7 +185,7 @@ TEST_F(PackageEndToEnd, UnpacksWithTrueDependenciesAndRunsWithItsOwnHelp) {
     ASSERT_TRUE(t.waitEnded()) << t.screen();
     EXPECT_EQ(t.exitStatus(), 0) << t.screen();
   }
-  EXPECT_TRUE(ReadFile(viewer) == installed) << "the installed viewer was rewritten";
+  EXPECT_TRUE(FileText(viewer) == installed) << "the installed viewer was rewritten";
   EXPECT_TRUE(fs::exists(data / "quorbit"));
   TmuxSession again;
   again.setCommand("XDG_DATA_HOME=" + Quote(data.string()) + " " + Quote(viewer.string()));

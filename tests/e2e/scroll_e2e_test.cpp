@@ -98,12 +98,13 @@ class PlayedXterm {
     struct winsize ws {};
     ws.ws_col = 80;
     ws.ws_row = 25;
+    const char* binary = TestPath("QUORBIT_BINARY");
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(127);
       setenv("TERM", "xterm-256color", 1);
       unsetenv("COLORTERM");
-      execl(QUORBIT_BINARY, QUORBIT_BINARY, static_cast<char*>(nullptr));
+      execl(binary, binary, static_cast<char*>(nullptr));
       _exit(127);
     }
   }

@@ -28,7 +28,7 @@ TEST(EndToEnd, FirstStartInstallsThenMenusByKeyboardAndMouseThenQuit) {
   // desktop's light shade and its double frame.
   ASSERT_TRUE(t.waitForAll({"Quorbit, Version 1.0", "F2 Quit", "\u2591", "\u2550"}))
       << t.lastScreen();
-  std::string config = ReadFile(t.dir() / "QUORBIT.CFG");
+  std::string config = FileText(t.dir() / "QUORBIT.CFG");
   ASSERT_EQ(config.size(), 20u);
   EXPECT_EQ(config.substr(10), std::string("\x19\0\x07\0\x01\0\x01\0\x04\0", 10));
 
@@ -164,7 +164,7 @@ TEST(EndToEnd, CtrlZSuspendsAndFgTakesUpAgain) {
   t.keys("C-z");
   ASSERT_TRUE(t.waitFor([&](const std::string&) { return std::filesystem::exists(t.dir() / "stopped"); }))
       << t.lastScreen();
-  EXPECT_EQ(ReadFile(t.dir() / "stopped"), std::to_string(128 + SIGTSTP) + "\n");
+  EXPECT_EQ(FileText(t.dir() / "stopped"), std::to_string(128 + SIGTSTP) + "\n");
   // Stopped: the shell's terminal, as after any way out.
   ASSERT_TRUE(t.waitFor([&](const std::string&) { return t.paneFlag("alternate_on") == "0"; }));
   EXPECT_EQ(t.paneFlag("mouse_any_flag"), "0");
@@ -192,7 +192,7 @@ TEST(EndToEnd, AStopFromOutsideThenFgTakesTheTerminalUpAgain) {
           << t.lastScreen();
       EXPECT_EQ(t.paneFlag("mouse_any_flag"), "0");
       EXPECT_TRUE(t.waitFor([&](const std::string&) {
-        return ReadFile("/proc/" + std::to_string(t.pid()) + "/stat").find(") T ") != std::string::npos;
+        return FileText("/proc/" + std::to_string(t.pid()) + "/stat").find(") T ") != std::string::npos;
       }));
     }
     GoOnAndExpectTakenUpAgain(t, desktop);

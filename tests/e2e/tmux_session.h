@@ -21,7 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_contents.h"
+#include "support/test_paths.h"
+
 namespace quorbit::e2e {
+
+using test::FileText;
+using test::TestPath;
 
 inline std::string Quote(const std::string& s) {
   std::string q = "'";
@@ -42,13 +48,6 @@ inline std::string Shell(const std::string& command, int* status = nullptr) {
   int rc = pclose(p);
   if (status) *status = rc;
   return out;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // A captured screen's rows, as capture-pane gives them (without the blank
@@ -99,7 +98,7 @@ class TmuxSession {
   // interactive shell would, so that it can be stopped. The program starts
   // in directory, relative to dir(), and may be another binary.
   bool start(int columns, int rows, const std::string& env = {}, bool jobControl = false,
-             const std::string& binary = QUORBIT_BINARY, const std::string& directory = ".") {
+             const std::string& binary = TestPath("QUORBIT_BINARY"), const std::string& directory = ".") {
     if (dir_.empty()) return false;
     const std::string script = (dir_ / "run.sh").string();
     std::ofstream(dir_ / "start.sh") << "ulimit -c 0\necho $$ > pid\ncd " << Quote(directory) << "\n"
@@ -187,9 +186,35 @@ class TmuxSession {
     }
     return false;
   }
-  int exitStatus() const { return std::stoi("0" + ReadFile(dir_ / "rc")); }
-  std::string stty() const { return ReadFile(dir_ / "stty.txt"); }
-  int pid() const { return std::stoi("0" + ReadFile(dir_ / "pid")); }
+  int exitStatus() const { return std::stoi("0" + FileText(dir_ / "rc")); }
+  std::string stty() const { return FileText(dir_ / "stty.txt"); }
+  int pid() const { return std::stoi("0" + FileText(dir_ / "pid")); }
+
+  // Waits (up to 10 s) until a command the program started runs in the
+  // terminal's foreground: a process group other than the program's has the
+  // terminal, and the process leading it is no longer a copy of the program
+  // (until its exec it may still ignore what a Ctrl+C or Ctrl+Z sends).
+  bool waitForCommandInForeground() const {
+    const std::string program = "/proc/" + std::to_string(pid());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      // pid (name) state ppid pgrp session tty tpgid ...
+      const std::string stat = FileText(program + "/stat");
+      const std::size_t name = stat.rfind(')');
+      std::istringstream fields(name == std::string::npos ? "" : stat.substr(name + 1));
+      std::string state;
+      long ppid = 0, group = 0, session = 0, tty = 0, foreground = 0;
+      if (fields >> state >> ppid >> group >> session >> tty >> foreground && foreground > 0 &&
+          foreground != group) {
+        std::error_code ours, theirs;
+        const auto binary = std::filesystem::read_symlink(program + "/exe", ours);
+        const auto leader = std::filesystem::read_symlink("/proc/" + std::to_string(foreground) + "/exe", theirs);
+        if (!ours && !theirs && leader != binary) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+  }
 
  private:
   std::filesystem::path dir_;

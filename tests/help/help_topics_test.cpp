@@ -12,6 +12,7 @@
 #include "help/document.h"
 #include "pc/ascii.h"
 #include "support/harness.h"
+#include "support/test_paths.h"
 
 namespace quorbit {
 namespace {
@@ -123,7 +124,8 @@ class HelpTopics : public ::testing::Test {
       ADD_FAILURE() << "error " << e.number << " reached the trap";
       return pc::ErrorAction::Ignore;
     });
-    ASSERT_EQ(OpenDocument(doc, QUORBIT_HELP_DOCUMENT, DocumentAccess::ReadOnly), 0) << QUORBIT_HELP_DOCUMENT;
+    const char* document = test::TestPath("QUORBIT_HELP_DOCUMENT");
+    ASSERT_EQ(OpenDocument(doc, document, DocumentAccess::ReadOnly), 0) << document;
   }
   void Load(int topic) { ASSERT_EQ(LoadTopic(doc, topic), 0) << "topic " << topic; }
   Cells Line(int k) {

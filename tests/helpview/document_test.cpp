@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,19 +15,18 @@
 #include "helpview/command_line.h"
 #include "helpview/opening.h"
 #include "helpview/topic_lookup.h"
+#include "support/file_contents.h"
 #include "support/harness.h"
+#include "support/test_paths.h"
 #include "support/work_dir.h"
 
 namespace quorbit::helpview {
 namespace {
 
+using test::FileBytes;
 using test::Machine;
+using test::TestPath;
 using test::WorkDir;
-
-std::vector<std::uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
@@ -40,7 +37,7 @@ std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 class ReaderDocument : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(OpenForViewing(doc, QUORBIT_READER), 0); }
+  void SetUp() override { ASSERT_EQ(OpenForViewing(doc, TestPath("QUORBIT_READER")), 0); }
   Machine m;
   HelpDocument doc{m.pc};
 };
@@ -102,7 +99,7 @@ TEST_F(ReaderDocument, ItsViewerTopicsHaveNoTopicNumber) {
 
 // The program's help behind the viewer, as the build makes it.
 TEST(SelfDisplayingHelp, TrailerAndMenuBlockAsShipped) {
-  const std::vector<std::uint8_t> file = FileBytes(QUORBIT_HELP_VIEWER);
+  const std::vector<std::uint8_t> file = FileBytes(TestPath("QUORBIT_HELP_VIEWER"));
   ASSERT_GT(file.size(), 188u);
   const std::size_t t = file.size() - 188;
   EXPECT_EQ(U16(file, t), 0xFCFB);
@@ -136,7 +133,7 @@ TEST(SelfDisplayingHelp, TrailerAndMenuBlockAsShipped) {
   // index, and read.
   Machine m;
   HelpDocument doc(m.pc);
-  ASSERT_EQ(OpenForViewing(doc, QUORBIT_HELP_VIEWER), 0);
+  ASSERT_EQ(OpenForViewing(doc, TestPath("QUORBIT_HELP_VIEWER")), 0);
   DocumentTrailer trailer;
   ASSERT_EQ(ReadTrailer(doc, trailer), 0);
   EXPECT_EQ(trailer.viewerHelpOffset, menuAt + 153u);
@@ -198,18 +195,18 @@ TEST(CommandLine, AnExecutableImageAndWhatIsAppendedBehindIt) {
     const std::vector<std::uint8_t> bytes = FileBytes(path);
     return std::pair{ElfImageSize(bytes.data(), bytes.size()), bytes.size()};
   };
-  const auto [bare, bareSize] = image(QUORBIT_BARE_VIEWER);
+  const auto [bare, bareSize] = image(TestPath("QUORBIT_BARE_VIEWER"));
   EXPECT_EQ(bare, bareSize);
   // quorbit-help is the viewer as it went behind the document (stripped),
   // and the document.
-  const auto [behind, behindSize] = image(QUORBIT_VIEWER_BEHIND);
+  const auto [behind, behindSize] = image(TestPath("QUORBIT_VIEWER_BEHIND"));
   EXPECT_EQ(behind, behindSize);
-  const auto [carrying, carryingSize] = image(QUORBIT_HELP_VIEWER);
+  const auto [carrying, carryingSize] = image(TestPath("QUORBIT_HELP_VIEWER"));
   EXPECT_EQ(carrying, behind);
   EXPECT_GT(carryingSize, carrying);
   const std::uint8_t notElf[64] = {'M', 'Z'};
   EXPECT_EQ(ElfImageSize(notElf, sizeof notElf), 0u);
-  EXPECT_EQ(ElfImageSize(FileBytes(QUORBIT_BARE_VIEWER).data(), 10), 0u);
+  EXPECT_EQ(ElfImageSize(FileBytes(TestPath("QUORBIT_BARE_VIEWER")).data(), 10), 0u);
 }
 
 // Which file the viewer shows and what it says when that is damaged.
@@ -217,7 +214,7 @@ class WhichDocument : public ::testing::Test {
  protected:
   // A copy of the self-displaying reader with a byte changed.
   std::string damaged(const std::string& name, long fromEnd, bool inHeader) {
-    std::vector<std::uint8_t> bytes = FileBytes(QUORBIT_READER);
+    std::vector<std::uint8_t> bytes = FileBytes(TestPath("QUORBIT_READER"));
     const std::size_t trailer = bytes.size() - 188;
     const std::size_t at = inHeader ? U32(bytes, trailer + 2) + 48 : trailer + static_cast<std::size_t>(fromEnd);
     bytes[at] ^= 0xFF;
@@ -235,26 +232,26 @@ class WhichDocument : public ::testing::Test {
 };
 
 TEST_F(WhichDocument, ItsOwnFileOrTheDocumentNamed) {
-  helpview::Opening opened = open(QUORBIT_READER, {"help", "index"});
+  helpview::Opening opened = open(TestPath("QUORBIT_READER"), {"help", "index"});
   ASSERT_TRUE(opened.ok) << opened.error;
-  EXPECT_EQ(setup.documentPath, QUORBIT_READER);
+  EXPECT_EQ(setup.documentPath, TestPath("QUORBIT_READER"));
   EXPECT_EQ(setup.title, "READER.EXE");
   EXPECT_EQ(setup.topic, "help index");
 
   // The viewer alone shows the document named first.
-  std::filesystem::copy_file(QUORBIT_READER, dir.file("OTHER.HYP"));
+  std::filesystem::copy_file(TestPath("QUORBIT_READER"), dir.file("OTHER.HYP"));
   std::filesystem::create_symlink(dir.file("OTHER.HYP"), dir.file("LINK.HYP"));
-  opened = open(QUORBIT_BARE_VIEWER, {"LINK.HYP", "zebra"});
+  opened = open(TestPath("QUORBIT_BARE_VIEWER"), {"LINK.HYP", "zebra"});
   ASSERT_TRUE(opened.ok) << opened.error;
   EXPECT_EQ(setup.documentPath, std::filesystem::canonical(dir.file("OTHER.HYP")).string());  // not the link
   EXPECT_EQ(setup.topic, "zebra");
   EXPECT_TRUE(doc.trailerFound);
 
-  opened = open(QUORBIT_BARE_VIEWER, {"MISSING.HYP"});
+  opened = open(TestPath("QUORBIT_BARE_VIEWER"), {"MISSING.HYP"});
   EXPECT_FALSE(opened.ok);
   EXPECT_EQ(opened.exitCode, 1);
   EXPECT_EQ(opened.error, "quorbit-help: cannot open MISSING.HYP: file not found");
-  opened = open(QUORBIT_BARE_VIEWER, {});
+  opened = open(TestPath("QUORBIT_BARE_VIEWER"), {});
   EXPECT_FALSE(opened.ok);
   EXPECT_EQ(opened.exitCode, 2);
   EXPECT_EQ(m.pc.dos.openFiles(), 0);
@@ -274,7 +271,7 @@ TEST_F(WhichDocument, ANameThatIsNoFileSaysWhatItIs) {
       {"MISSING.HYP", "file not found"},
   };
   for (const auto& [name, said] : cases) {
-    const helpview::Opening opened = open(QUORBIT_BARE_VIEWER, {name});
+    const helpview::Opening opened = open(TestPath("QUORBIT_BARE_VIEWER"), {name});
     EXPECT_FALSE(opened.ok) << name;
     EXPECT_EQ(opened.error, std::string("quorbit-help: cannot open ") + name + ": " + said);
     EXPECT_EQ(m.pc.dos.openFiles(), 0) << name;
@@ -288,7 +285,7 @@ TEST_F(WhichDocument, ADocumentReachedThroughAPlantedLinkIsMarked) {
   if (::geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
   const struct passwd* nobody = ::getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
-  std::filesystem::copy_file(QUORBIT_READER, dir.file("MINE.EXE"));
+  std::filesystem::copy_file(TestPath("QUORBIT_READER"), dir.file("MINE.EXE"));
   std::filesystem::create_directory(dir.file("shared"));
   ASSERT_EQ(::chmod(dir.file("shared").c_str(), 01777), 0);
   for (const bool planted : {true, false}) {
@@ -298,7 +295,7 @@ TEST_F(WhichDocument, ADocumentReachedThroughAPlantedLinkIsMarked) {
     if (planted) {
       ASSERT_EQ(::lchown(dir.file("shared/HELP.EXE").c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
     }
-    const helpview::Opening opened = open(QUORBIT_BARE_VIEWER, {dir.file("shared/HELP.EXE")});
+    const helpview::Opening opened = open(TestPath("QUORBIT_BARE_VIEWER"), {dir.file("shared/HELP.EXE")});
     ASSERT_TRUE(opened.ok) << opened.error;
     EXPECT_EQ(setup.plantedLink, planted);
     EXPECT_EQ(setup.documentPath, std::filesystem::canonical(dir.file("MINE.EXE")).string());
@@ -314,14 +311,15 @@ TEST_F(WhichDocument, ABadMagicOrAFailedOpenIsAnInvalidDocument) {
   };
   std::vector<std::uint8_t> notAHelpFile = {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'};
   dir.write("TEXT.TXT", notAHelpFile);
+  const std::string bare = TestPath("QUORBIT_BARE_VIEWER");
   const Case cases[] = {
       {"bad header magic", damaged("HEADER.EXE", 0, true), {}},
       {"bad trailer magic", damaged("TRAILER.EXE", 1, false), {}},
       // Something behind the program but no trailer: a topic is still no
       // document to open.
       {"bad trailer magic with a topic", damaged("TOPIC.EXE", 0, false), {"zebra"}},
-      {"not a help document named", QUORBIT_BARE_VIEWER, {"TEXT.TXT"}},
-      {"a document with a bad header magic named", QUORBIT_BARE_VIEWER, {damaged("NAMED.EXE", 0, true)}},
+      {"not a help document named", bare, {"TEXT.TXT"}},
+      {"a document with a bad header magic named", bare, {damaged("NAMED.EXE", 0, true)}},
       {"its own file cannot be opened", dir.file("GONE.EXE"), {}},
   };
   for (const Case& c : cases) {

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,9 +24,11 @@
 #include "helpview/printing.h"
 #include "pc/pc_error.h"
 #include "pc/scan_codes.h"
+#include "support/file_contents.h"
 #include "support/harness.h"
 #include "support/processes.h"
 #include "support/screen_reader.h"
+#include "support/test_paths.h"
 #include "support/work_dir.h"
 #include "term/cp437.h"
 
@@ -42,15 +43,9 @@ using test::RowText;
 constexpr char kEsc = 27, kEnter = 13, kTab = 9;
 constexpr std::uint8_t kLabels = 0x17, kHot = 0x1C, kSelection = 0x0F;
 
-std::vector<std::uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string FileText(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = FileBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
+using test::FileBytes;
+using test::FileText;
+using test::TestPath;
 
 class StandAloneTest : public ::testing::Test {
  protected:
@@ -60,7 +55,7 @@ class StandAloneTest : public ::testing::Test {
       trapped.push_back(e.number);
       return pc::ErrorAction::Ignore;
     });
-    use(QUORBIT_READER, "READER.EXE");
+    use(TestPath("QUORBIT_READER"), "READER.EXE");
     setup.glyph = [](std::uint8_t c) { return term::Cp437Utf8(c); };
     // The user's data directory, outside the document's.
     std::string pattern = (std::filesystem::temp_directory_path() / "quorbit-data-XXXXXX").string();
@@ -578,7 +573,7 @@ TEST_F(StandAloneTest, SavingOnAFullDiskKeepsTheOldFileAndLeavesNoNewOne) {
 }
 
 TEST_F(StandAloneTest, APlainDocumentHasTheShippedMenuPagesOfItsOwnAndBookmarksWhileShown) {
-  use(QUORBIT_READER_PLAIN, "READER.HYP");
+  use(TestPath("QUORBIT_READER_PLAIN"), "READER.HYP");
   const Frame f = MenuFrame(10, kShippedMenuWidth);
   script().key(kEsc).then([&] {
     EXPECT_EQ(RowText(video(), MenuRow(f, 9), f.left + 1, f.left + 14), " Exit Document");

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,7 +108,7 @@ TEST(Layers, APlantedIncludeIsFoundInASourceText) {
 }
 
 TEST(Layers, NoRoomOfTheSourcesIncludesUpward) {
-  const fs::path src = fs::path(QUORBIT_SOURCE_DIR) / "src";
+  const fs::path src = fs::path(quorbit::test::TestPath("QUORBIT_SOURCE_DIR")) / "src";
   ASSERT_TRUE(fs::is_directory(src)) << src;
   std::vector<std::string> violations;
   int files = 0;

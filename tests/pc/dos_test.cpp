@@ -14,10 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/file_contents.h"
 #include "support/harness.h"
 
 namespace quorbit::pc {
@@ -55,10 +55,7 @@ class DosTest : public ::testing::Test {
   void make(const std::string& name, const std::string& text) const {
     std::ofstream(path(name), std::ios::binary) << text;
   }
-  std::string contents(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string contents(const std::string& name) const { return test::FileText(path(name)); }
   std::vector<int> numbers() const {
     std::vector<int> out;
     for (const PcError& e : errors_) out.push_back(e.number);

@@ -1,6 +1,6 @@
 // The README's picture is the program's screen as the program draws it
 // today, and the picture is true to the video memory it comes from.
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -8,19 +8,15 @@
 
 #include "pc/video.h"
 #include "screenshot/screen_svg.h"
+#include "support/file_contents.h"
+#include "support/test_paths.h"
 
 namespace quorbit::test {
 namespace {
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(Screenshot, TheReadmesPictureIsWhatTheProgramDrawsNow) {
-  const std::string committed = Read(QUORBIT_SOURCE_DIR "/docs/screenshot.svg");
+  const std::filesystem::path source = TestPath("QUORBIT_SOURCE_DIR");
+  const std::string committed = FileText(source / "docs/screenshot.svg");
   const std::string now = ReadmeScreenshot();
   if (committed == now) return;
   std::istringstream a(committed), b(now);

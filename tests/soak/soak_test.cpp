@@ -42,6 +42,7 @@
 #include "soak/terminal_script.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
+#include "support/test_paths.h"
 #include "support/work_dir.h"
 
 namespace quorbit {
@@ -49,6 +50,7 @@ namespace {
 
 using test::ScriptedDevice;
 using test::TerminalScript;
+using test::TestPath;
 using test::WorkDir;
 
 // The program on a machine whose input comes through a terminal's keyboard.
@@ -115,7 +117,7 @@ class Soak {
 
   // Plays the events; returns "" or what went wrong first.
   std::string run() {
-    std::ifstream document(QUORBIT_HELP_DOCUMENT, std::ios::binary);
+    std::ifstream document(TestPath("QUORBIT_HELP_DOCUMENT"), std::ios::binary);
     std::ofstream(dir_.file("QUORBIT.HYP"), std::ios::binary) << document.rdbuf();
     const int descriptors = OpenDescriptors();
     const auto started = std::chrono::steady_clock::now();

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/file_contents.h"
 
 namespace quorbit::test {
 
@@ -37,10 +38,7 @@ class WorkDir {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
 
   bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
-  std::vector<std::uint8_t> read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::vector<std::uint8_t> read(const std::string& name) const { return FileBytes(file(name)); }
   void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -17,13 +17,13 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
 
 #include "pc/pc.h"
 #include "pc/video.h"
 #include "term/terminal.h"
+#include "support/file_contents.h"
 #include "term/mini_terminal.h"
 
 namespace quorbit::term {
@@ -243,11 +243,6 @@ TEST(TerminalDevice, LargeEnoughTerminalIsNeverAskedToResize) {
   EXPECT_EQ(t.output().find("\x1b[8;"), std::string::npos) << t.output();
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The program's side: shows its screen, then takes keystrokes as the BIOS
 // gives them until `last` comes (10 s at most); what it took goes to the
 // file `into`. The exit code is 0 when `last` came.
@@ -287,7 +282,7 @@ TEST(TerminalDevice, AKeyBurstAndAPasteInOneWriteAllReachTheProgram) {
   for (int i = 0; i < 100; ++i) pasted += static_cast<char>('0' + i % 10);
   t.answer(typed + "\x1b[200~" + pasted + "\x1b[201~" + typed + "!");
   EXPECT_EQ(t.exitCode(), 0) << t.output();
-  EXPECT_EQ(ReadText(file), typed + pasted + typed + "!");
+  EXPECT_EQ(quorbit::test::FileText(file), typed + pasted + typed + "!");
   std::remove(file.c_str());
 }
 
@@ -344,7 +339,7 @@ TEST(TerminalDevice, KeysTypedWhileTheNoticeShowsHaveNoEffect) {
   ASSERT_NE(t.readUntil("\x1b[2J", notice + 1), std::string::npos) << t.output();
   t.answer("x!");
   EXPECT_EQ(t.exitCode(), 0) << t.output();
-  EXPECT_EQ(ReadText(file), "x!");
+  EXPECT_EQ(quorbit::test::FileText(file), "x!");
   std::remove(file.c_str());
 }
 

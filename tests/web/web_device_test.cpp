@@ -15,6 +15,7 @@
 #include "pc/pc.h"
 #include "readable_face.h"
 #include "support/screen_reader.h"
+#include "support/test_paths.h"
 #include "support/work_dir.h"
 #include "web/screen_text.h"
 #include "web/web_device.h"
@@ -25,6 +26,7 @@ namespace {
 using test::FakePage;
 using test::RowText;
 using test::ScreenDump;
+using test::TestPath;
 using Kind = web::PageEvent::Kind;
 
 struct PageProgram {
@@ -123,10 +125,10 @@ TEST(WebDevice, TheDosCommandLineSaysThereIsNoInterpreterAndAKeyBringsTheScreenB
 }
 
 TEST(WebDevice, TheDesktopIsTheOneThePagesBrowserTestHolds) {
-  std::ifstream in(QUORBIT_DESKTOP_GOLDEN);
+  std::ifstream in(TestPath("QUORBIT_DESKTOP_GOLDEN"));
   std::vector<std::string> golden;
   for (std::string line; std::getline(in, line);) golden.push_back(line);
-  ASSERT_EQ(golden.size(), 51u) << QUORBIT_DESKTOP_GOLDEN;
+  ASSERT_EQ(golden.size(), 51u) << TestPath("QUORBIT_DESKTOP_GOLDEN");
   PageProgram p;
   bool checked = false;
   p.page.press("Space", " ").after(300).then([&] {
@@ -148,7 +150,7 @@ constexpr int kHelpTop = 4, kHelpBottom = 23, kHelpLeft = 60, kHelpRight = 79;
 
 TEST(WebDevice, TheWheelOverHelpScrollsItThreeLinesANotch) {
   PageProgram p;
-  std::filesystem::copy_file(QUORBIT_HELP_DOCUMENT, p.dir.file("QUORBIT.HYP"));
+  std::filesystem::copy_file(TestPath("QUORBIT_HELP_DOCUMENT"), p.dir.file("QUORBIT.HYP"));
   auto text = [&] {
     std::vector<std::string> rows;
     for (int r = kHelpTop; r <= kHelpBottom; ++r) rows.push_back(RowText(p.machine.video, r, kHelpLeft, kHelpRight));
