@@ -253,7 +253,10 @@ TEST_P(ScrollInXterm, AHeldDownThroughALongTopicAndBackInMarginsLeavesTheScreenA
 class ScrollInTmux : public ::testing::TestWithParam<std::tuple<Topic, const char*>> {};
 
 TEST_P(ScrollInTmux, AHeldDownThroughALongTopicAndBackLeavesTheScreenAsVideoMemoryHasIt) {
-  const auto& [topic, term] = GetParam();
+  // Not a structured binding: clang 14 cannot capture one in the lambdas
+  // below.
+  const Topic& topic = std::get<0>(GetParam());
+  const char* term = std::get<1>(GetParam());
   TmuxSession t;
   WriteConfig(t);
   ASSERT_TRUE(t.start(80, 25, std::string("TERM=") + term));
