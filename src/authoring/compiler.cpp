@@ -12,6 +12,7 @@
 #include "pc/code_page.h"
 #include "help/expand_line.h"
 #include "pc/ascii.h"
+#include "pc/utf8.h"
 
 namespace quorbit {
 
@@ -121,38 +122,6 @@ bool ParseAttribute(std::string_view word, int& value) {
   return ec == std::errc() && ptr == word.data() + word.size();
 }
 
-// One UTF-8 character at text[i]; false when the bytes there are none.
-bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& character) {
-  const auto b = static_cast<unsigned char>(text[i]);
-  int extra = 0;
-  if (b < 0x80) {
-    character = b;
-  } else if ((b & 0xE0) == 0xC0) {
-    character = b & 0x1F;
-    extra = 1;
-  } else if ((b & 0xF0) == 0xE0) {
-    character = b & 0x0F;
-    extra = 2;
-  } else if ((b & 0xF8) == 0xF0) {
-    character = b & 0x07;
-    extra = 3;
-  } else {
-    return false;
-  }
-  if (i + static_cast<std::size_t>(extra) >= text.size()) return false;
-  for (int k = 1; k <= extra; ++k) {
-    const auto c = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-    if ((c & 0xC0) != 0x80) return false;
-    character = (character << 6) | (c & 0x3F);
-  }
-  // Overlong forms and surrogates are no characters.
-  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (character < kLeast[extra] || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
-    return false;
-  i += static_cast<std::size_t>(extra) + 1;
-  return true;
-}
-
 std::string CodePoint(char32_t c) {
   static const char* digits = "0123456789ABCDEF";
   std::string out = "U+";
@@ -213,7 +182,7 @@ class Compiler {
     out.clear();
     for (std::size_t i = 0; i < text.size();) {
       char32_t c = 0;
-      if (!DecodeUtf8(text, i, c)) {
+      if (!pc::DecodeUtf8(text, i, c)) {
         error(pos, "the text is not UTF-8");
         return false;
       }
@@ -625,7 +594,7 @@ class Compiler {
     };
     auto character = [&](std::size_t& i) {
       char32_t decoded = 0;
-      if (!DecodeUtf8(raw, i, decoded)) {
+      if (!pc::DecodeUtf8(raw, i, decoded)) {
         error(pos, "the line is not UTF-8");
         return false;
       }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
+
+#include "pc/utf8.h"
 
 namespace quorbit::pc {
 
@@ -78,6 +81,20 @@ bool Cp437FromUnicode(char32_t character, std::uint8_t& byte) {
   if (it == table.end() || it->first != character) return false;
   byte = it->second;
   return true;
+}
+
+Utf8Glyphs::Utf8Glyphs() {
+  for (int c = 0; c < 256; ++c) {
+    std::string s;
+    AppendUtf8(s, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    length[c] = static_cast<std::uint8_t>(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) bytes[c][i] = s[i];
+  }
+}
+
+const Utf8Glyphs& Cp437Glyphs() {
+  static const Utf8Glyphs glyphs;
+  return glyphs;
 }
 
 }  // namespace quorbit::pc

@@ -1,5 +1,7 @@
 #include "term/key_framer.h"
 
+#include "pc/utf8.h"
+
 namespace quorbit::term {
 namespace {
 
@@ -7,27 +9,8 @@ constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07;
 // Longer sequences are read to their end and dropped.
 constexpr std::size_t kMaxSequence = 64;
 
-std::size_t Utf8Length(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The code point of a complete UTF-8 sequence, 0 when it is not valid.
-char32_t DecodeUtf8(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-  char32_t c = 0;
-  switch (s.size()) {
-    case 2: c = (b(0) & 0x1F) << 6 | (b(1) & 0x3F); break;
-    case 3: c = (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F); break;
-    case 4: c = (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F); break;
-    default: return 0;
-  }
-  const char32_t minimum = s.size() == 2 ? 0x80 : s.size() == 3 ? 0x800 : 0x10000;
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return c;
-}
+// A byte that starts a character of more than one byte.
+bool Utf8Lead(std::uint8_t byte) { return pc::Utf8Length(byte) > 1; }
 
 bool IsStringIntroducer(std::uint8_t c) {
   return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
@@ -61,7 +44,7 @@ KeyFrame KeyFramer::take(std::uint8_t byte, std::int64_t nowMs) {
 
 KeyFrame KeyFramer::start(std::uint8_t byte) {
   length_ = 1;
-  if (byte == kEsc || Utf8Length(byte) != 0) {
+  if (byte == kEsc || Utf8Lead(byte)) {
     pending_.assign(1, static_cast<char>(byte));
     return incomplete();
   }
@@ -74,14 +57,15 @@ KeyFrame KeyFramer::utf8(std::uint8_t byte, std::size_t lead) {
   if ((byte & 0xC0) != 0x80) return dropped(length_ - 1, true);
   pending_ += static_cast<char>(byte);
   const std::string_view bytes = std::string_view(pending_).substr(lead);
-  if (bytes.size() < Utf8Length(static_cast<std::uint8_t>(bytes[0]))) return incomplete();
-  const char32_t c = DecodeUtf8(bytes);
-  if (c == 0) return dropped(length_, false);
+  if (bytes.size() < pc::Utf8Length(static_cast<std::uint8_t>(bytes[0]))) return incomplete();
+  std::size_t at = 0;
+  char32_t c = 0;
+  if (!pc::DecodeUtf8(bytes, at, c)) return dropped(length_, false);
   return character(c, lead == 1);
 }
 
 KeyFrame KeyFramer::afterEscape(std::uint8_t byte) {
-  if (byte == '[' || byte == 'O' || IsStringIntroducer(byte) || Utf8Length(byte) != 0) {
+  if (byte == '[' || byte == 'O' || IsStringIntroducer(byte) || Utf8Lead(byte)) {
     pending_ += static_cast<char>(byte);
     return incomplete();
   }

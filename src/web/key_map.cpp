@@ -6,6 +6,7 @@
 #include "pc/code_page.h"
 #include "pc/keyboard.h"
 #include "pc/scan_codes.h"
+#include "pc/utf8.h"
 
 namespace quorbit::web {
 
@@ -152,16 +153,9 @@ constexpr auto kKeys = [] {
 // The one code point of a UTF-8 text, or nothing when it holds another
 // number of them (a key's name).
 std::optional<char32_t> OneCharacter(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || text.size() != length) return std::nullopt;
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    c = c << 6 | (next & 0x3F);
-  }
+  std::size_t at = 0;
+  char32_t c = 0;
+  if (!pc::DecodeUtf8(text, at, c) || at != text.size()) return std::nullopt;
   return c;
 }
 
