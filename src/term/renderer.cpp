@@ -14,10 +14,6 @@ namespace quorbit::term {
 namespace {
 
 constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr std::uint32_t kVga[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -42,7 +38,7 @@ long Distance(std::uint32_t a, std::uint32_t b) {
 const std::array<int, 16>& PcTo256() {
   static const std::array<int, 16> table = [] {
     std::array<int, 16> t{};
-    for (int k = 0; k < 16; ++k) t[k] = Nearest256(kVga[k]);
+    for (int k = 0; k < 16; ++k) t[k] = Nearest256(VgaRgb(k));
     return t;
   }();
   return table;
@@ -62,7 +58,7 @@ void FormatColorPart(std::string& out, int color, bool background, ColorMode mod
     return;
   }
   if (mode == ColorMode::TrueColor) {
-    std::uint32_t rgb = kVga[color & 15];
+    std::uint32_t rgb = VgaRgb(color);
     out += background ? "48;2;" : "38;2;";
     AppendNumber(out, static_cast<int>(rgb >> 16));
     out += ';';
@@ -96,8 +92,6 @@ const std::string& ColorPart(int color, bool background, ColorMode mode) {
 }  // namespace
 
 int AnsiIndex(int pcColor) { return kAnsiOrder[pcColor & 7]; }
-
-std::uint32_t VgaRgb(int pcColor) { return kVga[pcColor & 15]; }
 
 std::uint32_t Palette256Rgb(int index) {
   if (index < 16 || index > 255) return 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/vga_palette.h"
 #include "pc/video.h"
 #include "term/cp437.h"
 
@@ -57,7 +58,7 @@ void AppendColor(std::string& out, int foreground, int background, bool setForeg
 // ANSI colour index (0-7) of PC colour k (0-7).
 int AnsiIndex(int pcColor);
 // 0xRRGGBB of PC colour k (0-15) in the VGA palette.
-std::uint32_t VgaRgb(int pcColor);
+using pc::VgaRgb;
 // 0xRRGGBB of entry 16-255 of the 256-colour palette (the 6 x 6 x 6 cube,
 // then the 24 greys), as xterm and the terminals after it define them.
 std::uint32_t Palette256Rgb(int index);

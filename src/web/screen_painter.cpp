@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
+#include "pc/vga_palette.h"
+
 namespace quorbit::web {
 
 namespace {
-
-constexpr std::uint32_t kVgaRgb[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 // The BIOS's bit that turns the cursor off in its start line.
 constexpr int kCursorOff = 0x20;
@@ -17,7 +14,7 @@ constexpr int kCursorOff = 0x20;
 }  // namespace
 
 std::uint32_t VgaPixel(int pcColor) {
-  const std::uint32_t rgb = kVgaRgb[pcColor & 15];
+  const std::uint32_t rgb = pc::VgaRgb(pcColor);
   return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
