@@ -1,7 +1,9 @@
 #include "core/dos_commands.h"
 
+#include <string>
 #include <vector>
 
+#include "pc/ascii.h"
 #include "ui/boxes.h"
 #include "ui/screen.h"
 #include "ui/windows.h"
@@ -11,8 +13,6 @@ namespace quorbit {
 namespace {
 
 constexpr int kFieldWidth = 40;
-constexpr char kEnter[] = "\r";
-constexpr char kEsc[] = "\x1b";
 
 // The BIOS text cursor, which a command run on the program's screen leaves
 // wherever it printed last.
@@ -72,13 +72,13 @@ void RunDosCommandLine(Context& ctx) {
 
   do {
     PromptLine(ctx, "Enter DOS-Command: ", kFieldWidth, 0, ctx.dosCommand);
-  } while (ctx.lastKey != kEnter && ctx.lastKey != kEsc);
+  } while (ctx.lastKey != std::string(1, pc::kEnter) && ctx.lastKey != std::string(1, pc::kEsc));
 
   MouseCursor(ctx, 0);
   RestoreRegion(ctx, 0, 0, pc::kColumns, lines, screen.data());
   MouseCursor(ctx, 1);
 
-  if (!ctx.dosCommand.empty() && ctx.lastKey != kEsc) {
+  if (!ctx.dosCommand.empty() && ctx.lastKey != std::string(1, pc::kEsc)) {
     MouseCursor(ctx, 0);
     SaveScreen(ctx);
     console.setColor(7, 0);

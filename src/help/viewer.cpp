@@ -8,6 +8,7 @@
 #include "help/viewer_history.h"
 #include "help/viewer_links.h"
 #include "help/viewer_screen.h"
+#include "pc/ascii.h"
 #include "pc/pc.h"
 #include "pc/scan_codes.h"
 
@@ -18,7 +19,7 @@ namespace {
 using viewer::HistoryEntry;
 using viewer::WindowBox;
 
-constexpr int kEsc = 27, kEnter = 13, kTab = 9, kSpace = 32;
+constexpr int kSpace = 32;
 constexpr int kUp = -pc::kScanUp, kDown = -pc::kScanDown, kLeft = -pc::kScanLeft, kRight = -pc::kScanRight;
 constexpr int kPageUp = -pc::kScanPageUp, kPageDown = -pc::kScanPageDown, kHome = -pc::kScanHome;
 constexpr int kShiftTab = -pc::kScanShiftTab;
@@ -72,7 +73,7 @@ int HelpViewer::run() {
 }
 
 bool HelpViewer::leaves() const {
-  if (keyCode_ == kEsc || keyCode_ == kLeaveClick) return true;
+  if (keyCode_ == pc::kEsc || keyCode_ == kLeaveClick) return true;
   return std::find(options_.leaveKeys.begin(), options_.leaveKeys.end(), keyCode_) != options_.leaveKeys.end();
 }
 
@@ -279,7 +280,7 @@ void HelpViewer::readInput() {
   const pc::MouseStatus status = mouse_.status();
   const int column = status.x / 8 + 1, row = status.y / 8 + 1;
   if (rightPress) {
-    keyCode_ = kEsc;
+    keyCode_ = pc::kEsc;
     // Let go before help returns, so the program does not take the same
     // click as its own.
     waitForRelease(7);
@@ -294,7 +295,7 @@ void HelpViewer::readInput() {
     flags.pressPending = false;
     if (int link = linkAt(column, row)) {
       selectedLink_ = link;
-      keyCode_ = kEnter;
+      keyCode_ = pc::kEnter;
     } else if (keyCode_ == 0 && options_.leaveClick && options_.leaveClick(column, row)) {
       keyCode_ = kLeaveClick;
     }
@@ -355,7 +356,7 @@ void HelpViewer::carryOut() {
     return;
   }
   switch (keyCode_) {
-    case kTab:
+    case pc::kTab:
     case kSpace:
     case kRight:
       if (selectedLink_ < linkCount()) ++selectedLink_;
@@ -379,7 +380,7 @@ void HelpViewer::carryOut() {
     case kHome:
       if (!history_.empty()) stepBack(history_.takeOldest());
       return;
-    case kEnter:
+    case pc::kEnter:
       followLink();
       return;
     default:

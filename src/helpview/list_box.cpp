@@ -9,7 +9,6 @@ namespace quorbit::helpview {
 
 namespace {
 
-constexpr int kEsc = 27, kEnter = 13;
 constexpr std::uint8_t kMoreAbove = 24, kMoreBelow = 25;  // the arrows on the frame
 constexpr int kWidest = 70;
 
@@ -81,8 +80,8 @@ ListChoice RunList(pc::Pc& pc, const BoxLook& look, const std::string& title, co
         if (!inside(event.column, event.row)) return {};
         break;
       case BoxEvent::Key:
-        if (event.key == kEsc) return {};
-        if (event.key == kEnter) return {ListChoice::Choose, selected};
+        if (event.key == pc::kEsc) return {};
+        if (event.key == pc::kEnter) return {ListChoice::Choose, selected};
         if (event.key == -pc::kScanDelete && removable) return {ListChoice::Remove, selected};
         if (event.key == -pc::kScanUp) select(selected - 1);
         else if (event.key == -pc::kScanDown) select(selected + 1);

@@ -9,8 +9,6 @@ namespace quorbit::helpview {
 
 namespace {
 
-constexpr int kEsc = 27, kEnter = 13;
-
 int SeparatorsBefore(int index) { return (index >= 4 ? 1 : 0) + (index >= 8 ? 1 : 0); }
 
 void DrawLabel(pc::Video& video, const Frame& frame, int index, const MenuLabel& label, const BoxLook& look,
@@ -90,8 +88,8 @@ int RunMenu(pc::Pc& pc, const std::vector<MenuLabel>& labels, int width, const B
         if (!inside(event.column, event.row)) return -1;
         break;
       case BoxEvent::Key:
-        if (event.key == kEsc) return -1;
-        if (event.key == kEnter) return selected;
+        if (event.key == pc::kEsc) return -1;
+        if (event.key == pc::kEnter) return selected;
         for (const MenuShortcut& shortcut : shortcuts)
           if (event.key == shortcut.key) return shortcut.entry;
         if (event.key == -pc::kScanUp) select(selected == 0 ? count - 1 : selected - 1);

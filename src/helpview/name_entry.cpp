@@ -9,8 +9,6 @@ namespace quorbit::helpview {
 
 namespace {
 
-constexpr int kEsc = 27, kEnter = 13, kBackspace = 8;
-
 bool Typable(int key) { return key >= 32 && key <= 254 && key != 127; }
 
 // The marked text: the selection's halves swapped.
@@ -57,8 +55,8 @@ bool EnterName(pc::Pc& pc, const BoxLook& look, const std::string& title, const 
       return false;
     if (event.kind != BoxEvent::Key) continue;
     const int key = event.key;
-    if (key == kEsc) return false;
-    if (key == kEnter) {
+    if (key == pc::kEsc) return false;
+    if (key == pc::kEnter) {
       const std::string trimmed(pc::Trim(name, " "));
       if (trimmed.empty()) {
         pc.console.beep();
@@ -81,7 +79,7 @@ bool EnterName(pc::Pc& pc, const BoxLook& look, const std::string& title, const 
       } else {
         pc.console.beep();
       }
-    } else if (key == kBackspace) {
+    } else if (key == pc::kBackspace) {
       fresh = false;
       if (cursor > 0) name.erase(static_cast<std::size_t>(--cursor), 1);
     } else if (key == -pc::kScanDelete) {

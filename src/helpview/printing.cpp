@@ -13,7 +13,6 @@ namespace quorbit::helpview {
 namespace {
 
 constexpr int kNotFound = 127;
-constexpr int kEscKey = 27;
 
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -51,7 +50,7 @@ Waited WaitFor(pc::Pc& pc, const BoxLook& look, PrintJob& job, const PrintSetup&
     if (job.ended()) return Waited::Ended;
     if (TicksSince(started, pc.clock.ticks()) >= limit) return Waited::TimedOut;
     const BoxEvent event = input.next();
-    if ((event.kind == BoxEvent::Key && event.key == kEscKey) || event.kind == BoxEvent::RightClick)
+    if ((event.kind == BoxEvent::Key && event.key == pc::kEsc) || event.kind == BoxEvent::RightClick)
       return Waited::Cancelled;
   }
 }

@@ -21,7 +21,6 @@ namespace quorbit::helpview {
 
 namespace {
 
-constexpr int kEsc = 27;
 constexpr int kF1 = -pc::kScanF1, kF10 = -pc::kScanF10;
 constexpr int kAltX = -(pc::kScanAltHash + 2);  // # Z X
 constexpr int kHighestKind = 4;                  // kinds 2 to 4 show as pop-ups
@@ -245,7 +244,7 @@ void StandAlone::read(HelpViewer& viewer) {
     }
     fellBack = false;
     Next next = Next::Read;
-    if (why == kEsc || why == kF10 || (why == kLeaveClick && clicked_ == 0)) next = menu(viewer);
+    if (why == pc::kEsc || why == kF10 || (why == kLeaveClick && clicked_ == 0)) next = menu(viewer);
     else if (why == kF1 || (why == kLeaveClick && clicked_ == 1)) next = carryOut(viewer, kKeyHelp);
     else if (why == kAltX || (why == kLeaveClick && clicked_ == 2)) next = Next::Exit;
     if (next == Next::Exit) break;

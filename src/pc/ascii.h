@@ -1,11 +1,15 @@
 #pragma once
-// Case and blanks of ASCII text, the same everywhere and in every locale:
-// only A-Z and a-z change case; code page 437's other letters stay as they
-// are.
+// The ASCII control characters by name, and case and blanks of ASCII text,
+// the same everywhere and in every locale: only A-Z and a-z change case;
+// code page 437's other letters stay as they are.
 #include <string>
 #include <string_view>
 
 namespace quorbit::pc {
+
+// The control characters as the keyboard types them (Esc, Enter, Tab,
+// Backspace) and as a terminal ends a string with one (BEL).
+inline constexpr char kBel = 7, kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 
 constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -1,11 +1,11 @@
 #include "term/key_framer.h"
 
+#include "pc/ascii.h"
 #include "pc/utf8.h"
 
 namespace quorbit::term {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B, kBel = 0x07;
 // Longer sequences are read to their end and dropped.
 constexpr std::size_t kMaxSequence = 64;
 
@@ -25,7 +25,7 @@ KeyFrame KeyFramer::take(std::uint8_t byte, std::int64_t nowMs) {
   if (pending_.empty()) return start(byte);
   ++length_;
   // A UTF-8 character, perhaps after an Esc (Alt).
-  const std::size_t utf8At = at(0) == kEsc ? 1 : 0;
+  const std::size_t utf8At = at(0) == pc::kEsc ? 1 : 0;
   if (pending_.size() > utf8At && at(utf8At) >= 0x80) return utf8(byte, utf8At);
   if (pending_.size() == 1) return afterEscape(byte);
 
@@ -44,7 +44,7 @@ KeyFrame KeyFramer::take(std::uint8_t byte, std::int64_t nowMs) {
 
 KeyFrame KeyFramer::start(std::uint8_t byte) {
   length_ = 1;
-  if (byte == kEsc || Utf8Lead(byte)) {
+  if (byte == pc::kEsc || Utf8Lead(byte)) {
     pending_.assign(1, static_cast<char>(byte));
     return incomplete();
   }
@@ -69,7 +69,7 @@ KeyFrame KeyFramer::afterEscape(std::uint8_t byte) {
     pending_ += static_cast<char>(byte);
     return incomplete();
   }
-  if (byte == kEsc) {
+  if (byte == pc::kEsc) {
     if (escHeld_) {
       // A third: the first is the Esc key; the other two are read afresh.
       escHeld_ = false;
@@ -89,7 +89,7 @@ KeyFrame KeyFramer::afterEscape(std::uint8_t byte) {
 
 KeyFrame KeyFramer::stringReply(std::uint8_t byte) {
   // Read to BEL or ST (Esc \); one too long to keep is dropped.
-  if (byte == kBel || (stringEsc_ && byte == '\\')) {
+  if (byte == pc::kBel || (stringEsc_ && byte == '\\')) {
     if (overflow_) return dropped(length_, false);
     return finish(KeyFrame::Kind::Reply);
   }
@@ -97,11 +97,11 @@ KeyFrame KeyFramer::stringReply(std::uint8_t byte) {
     // That Esc ended nothing: it begins what comes next.
     const std::size_t before = length_ - 2;
     reset();
-    pending_.assign(1, static_cast<char>(kEsc));
+    pending_.assign(1, static_cast<char>(pc::kEsc));
     length_ = 1;
     return {.kind = KeyFrame::Kind::Dropped, .length = before, .escBefore = takeHeldEsc(), .again = true};
   }
-  if (byte == kEsc) {
+  if (byte == pc::kEsc) {
     stringEsc_ = true;
   } else if (pending_.size() < kMaxSequence) {
     pending_ += static_cast<char>(byte);
@@ -151,13 +151,13 @@ KeyFrame KeyFramer::controlSequence(std::uint8_t byte) {
 
 std::optional<KeyFrame> KeyFramer::expire(std::int64_t nowMs) {
   if (pending_.empty() || nowMs < pendingMs_ + timeout()) return std::nullopt;
-  if (pending_.size() == 1 && at(0) == kEsc) {
+  if (pending_.size() == 1 && at(0) == pc::kEsc) {
     const std::size_t length = length_;
     reset();
     return KeyFrame{.kind = KeyFrame::Kind::Escape, .length = length, .escBefore = takeHeldEsc()};
   }
   const bool bare = !overflow_ && !stringEsc_;
-  if (bare && pending_.size() == 2 && at(0) == kEsc && at(1) < 0x80) {
+  if (bare && pending_.size() == 2 && at(0) == pc::kEsc && at(1) < 0x80) {
     // Esc [ , Esc O and the like with nothing after them: Alt + that key.
     return character(at(1), true);
   }
@@ -167,7 +167,7 @@ std::optional<KeyFrame> KeyFramer::expire(std::int64_t nowMs) {
 
 std::int64_t KeyFramer::timeout() const {
   const bool escape = pending_.size() == 1 || (pending_.size() == 2 && !overflow_);
-  return escape && at(0) == kEsc ? kEscTimeoutMs : kSequenceTimeoutMs;
+  return escape && at(0) == pc::kEsc ? kEscTimeoutMs : kSequenceTimeoutMs;
 }
 
 std::optional<std::int64_t> KeyFramer::deadline() const {

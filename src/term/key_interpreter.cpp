@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "pc/ascii.h"
+
 namespace quorbit::term {
 namespace {
-
-constexpr char32_t kEsc = 0x1B;
 
 int FlagsOfModifiers(int modifiers) {
   int flags = 0;
@@ -99,7 +99,7 @@ std::span<const PcInput> KeyInterpreter::setKittyActive(bool on) {
 
 void KeyInterpreter::typed(char32_t c, bool alt) {
   const int modifiers = alt ? kModAlt : 0;
-  if (c == kEsc) {
+  if (c == pc::kEsc) {
     key(Key::Escape, modifiers);
   } else if (c < 0x80) {
     plainByte(static_cast<std::uint8_t>(c), modifiers);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/ascii.h"
 #include "pc/pc_error.h"
 #include "pc/scan_codes.h"
 #include "ui/dialogs.h"
@@ -24,7 +25,6 @@ constexpr std::string_view kNameLines = R"(ControlNames:
 
 constexpr int kNamed = 33;
 constexpr int kFirstRow = 4, kRows = 18;
-constexpr char kEsc = 27;
 
 using Names = std::array<std::string, kNamed>;
 
@@ -132,7 +132,7 @@ void ShowAsciiLists(Context& ctx) {
   auto waitPage = [&](int pageKey, int way) {
     WaitMouseRelease(ctx);
     do GetEvent(ctx, 3);
-    while (ctx.lastScan != pageKey && ctx.lastKey != std::string(1, kEsc) &&
+    while (ctx.lastScan != pageKey && ctx.lastKey != std::string(1, pc::kEsc) &&
            ctx.mouseButtons != 1 && ctx.mouseButtons != 2 && ctx.mouseWheel * way <= 0);
     return ctx.lastScan == pageKey || ctx.mouseButtons == 1 || ctx.mouseWheel * way > 0;
   };

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/ascii.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/screen.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr std::string_view kMonthNames =
     "January  February March    April    May      June     "
     "July     August   SeptemberOctober  November December ";
-constexpr char kEsc = 27;
 
 long FloorDiv(long a, long b) {
   long q = a / b;
@@ -108,7 +108,7 @@ void ShowCalendar(Context& ctx) {
   MouseCursor(ctx, 1);
 
   do GetEvent(ctx, 3);
-  while (ctx.lastKey != std::string(1, kEsc) && ctx.mouseButtons != 2);
+  while (ctx.lastKey != std::string(1, pc::kEsc) && ctx.mouseButtons != 2);
   ctx.lastKey.clear();
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/ascii.h"
 #include "pc/scan_codes.h"
 #include "ui/boxes.h"
 #include "ui/dialogs.h"
@@ -21,7 +22,6 @@ constexpr std::string_view kDialogLines = R"(ColorSchemeDialog:
 "&Cancel", 2, 0, 32, 18, 8, 1
 )";
 
-constexpr char kEsc = 27;
 constexpr int kNeutral = 7;  // light grey on black, whatever the scheme
 constexpr int kGridTop = 6;  // the row of colour 0
 constexpr int kButtonRow = 20;
@@ -134,7 +134,7 @@ void RunColorScheme(Context& ctx, int& changed) {
         pressed.clear();
       }
 
-      if (ctx.lastKey == std::string(1, kEsc) || pressed == "Ok" || answer == 1 ||
+      if (ctx.lastKey == std::string(1, pc::kEsc) || pressed == "Ok" || answer == 1 ||
           ctx.mouseButtons == 2)
         break;
     }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/ascii.h"
 #include "ui/boxes.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -27,7 +28,6 @@ constexpr std::string_view kDialogLines = R"(MouseSpeedDialog:
 )";
 
 constexpr int kKeyCount = 9;
-constexpr char kEsc = 27;
 
 }  // namespace
 
@@ -74,7 +74,7 @@ void RunMouseSpeed(Context& ctx) {
       pressed = hit != 0 ? KeyLabel(buttons[static_cast<std::size_t>(hit)]) : "";
       WaitMouseRelease(ctx);
     }
-    if (!pressed.empty() || ctx.mouseButtons == 2 || ctx.lastKey == std::string(1, kEsc)) break;
+    if (!pressed.empty() || ctx.mouseButtons == 2 || ctx.lastKey == std::string(1, pc::kEsc)) break;
   }
 
   if (!pressed.empty()) {

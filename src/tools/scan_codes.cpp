@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/ascii.h"
 #include "ui/boxes.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -21,7 +22,6 @@ constexpr std::string_view kDialogLines = R"(ScanCodesDialog:
 
 constexpr std::string_view kPrompt = "  Enter a function key ";
 constexpr std::string_view kResult = "The key scan code is ";
-constexpr char kEsc = 27;
 
 }  // namespace
 
@@ -65,7 +65,7 @@ void RunScanCodes(Context& ctx) {
   show(kPrompt);
   for (;;) {
     GetEvent(ctx, 2);
-    const bool escape = ctx.lastKey == std::string(1, kEsc);
+    const bool escape = ctx.lastKey == std::string(1, pc::kEsc);
     if (escape || ctx.mouseButtons == 2) break;
 
     if (ctx.lastKey.empty() && ctx.lastScan != 0)
@@ -99,7 +99,7 @@ void RunScanCodes(Context& ctx) {
 
     if (pressed.empty() && ctx.lastScan == 0) show(kPrompt);
 
-    if (ctx.mouseButtons == 2 || ctx.lastKey == std::string(1, kEsc) || answer == 1) break;
+    if (ctx.mouseButtons == 2 || ctx.lastKey == std::string(1, pc::kEsc) || answer == 1) break;
   }
 }
 

@@ -12,8 +12,6 @@ namespace quorbit {
 
 namespace {
 
-constexpr char kEnter = 13, kEsc = 27, kTab = 9, kBackspace = 8;
-
 std::vector<std::string> Split(std::string_view text, char separator) {
   std::vector<std::string> parts;
   for (;;) {
@@ -156,14 +154,14 @@ void AlertBox(Context& ctx, std::string_view layout, int& defaultButton, int& re
     const char up = key.size() == 1 ? pc::AsciiUpper(key[0]) : 0;
     if (key.size() == 1 && key[0] != '\0' && keyList.find(up) != std::string::npos) {
       chosen = static_cast<int>(keyList.find(up)) + 1;
-    } else if (key == std::string(1, kTab)) {
+    } else if (key == std::string(1, pc::kTab)) {
       defaultButton = defaultButton >= k ? 1 : defaultButton + 1;
       MouseCursor(ctx, 0);
       drawButtons();
       MouseCursor(ctx, 1);
-    } else if (key == std::string(1, kEnter)) {
+    } else if (key == std::string(1, pc::kEnter)) {
       chosen = defaultButton;
-    } else if (key == std::string(1, kEsc)) {
+    } else if (key == std::string(1, pc::kEsc)) {
       chosen = 0;
     } else if (ctx.mouseButtons == 2) {
       // Returned with the button still down: the caller sees the right click.
@@ -222,7 +220,7 @@ void EditField(Context& ctx, std::string& text, int width, int column, int row, 
 
     if (!CommandText(ctx).empty() || ctx.currentEvent.kindField > 1) break;
     if (ctx.mouseButtons == 2 || ctx.mouseButtons == 3) {
-      ctx.lastKey = std::string(1, kEsc);
+      ctx.lastKey = std::string(1, pc::kEsc);
       break;
     }
     if (ctx.mouseButtons == 1) {
@@ -245,13 +243,13 @@ void EditField(Context& ctx, std::string& text, int width, int column, int row, 
     } else if (!ctx.lastKey.empty()) {
       const unsigned char ch = static_cast<unsigned char>(ctx.lastKey[0]);
       switch (ch) {
-        case kBackspace:
+        case pc::kBackspace:
           if (cursor > 0) text.erase(static_cast<std::size_t>(--cursor), 1);
           break;
         case 21: text = original; cursor = 0; break;   // Ctrl+U
         case 25: text.clear(); cursor = 0; break;      // Ctrl+Y
         case 11: case 12: break;                       // Ctrl+K, Ctrl+L
-        case kTab: case kEnter: case kEsc: case 0: case 3: case 10: case 16:
+        case pc::kTab: case pc::kEnter: case pc::kEsc: case 0: case 3: case 10: case 16:
           editing = false;
           break;
         default:
