@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/ascii.h"
+#include "pc/error_messages.h"
 #include "pc/error_numbers.h"
 
 namespace quorbit {
@@ -67,20 +68,8 @@ std::string NumberField(int number) {
 }  // namespace
 
 std::string FatalMessage(int errorNumber) {
-  switch (errorNumber) {
-    case pc::kErrorOverflow:
-      return "Overflow. Program ends";
-    case pc::kErrorOutOfMemory:
-      return "Out of memory. Remove TSR's, drivers, or change DOS buffer's";
-    case pc::kErrorDivisionByZero:
-      return "Division by zero. Program ends";
-    case pc::kErrorUnknown:
-      return "Unknown error. Program ends";
-    case pc::kErrorInternal:
-      return "Internal error. Program ends";
-    default:
-      return "Error Number " + NumberField(errorNumber) + " has occurred. Program Ends.";
-  }
+  if (const char* report = pc::MessagesOf(errorNumber).fatal) return report;
+  return "Error Number " + NumberField(errorNumber) + " has occurred. Program Ends.";
 }
 
 std::string DeviceErrorMessage(int deviceErrorCode) {

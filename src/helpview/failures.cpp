@@ -1,11 +1,12 @@
 #include "helpview/failures.h"
 
 #include "help/document.h"
-#include "pc/error_numbers.h"
+#include "pc/error_messages.h"
 
 namespace quorbit::helpview {
 
 std::string FailureText(int number) {
+  // The help reader's own results first; then the DOS error numbers.
   switch (number) {
     case kInvalidDocument:
       return "it is not a help document";
@@ -13,32 +14,11 @@ std::string FailureText(int number) {
       return "no such topic";
     case kTopicKindNotShown:
       return "a topic of a kind that cannot be shown";
-    case pc::kErrorFileNotFound:
-      return "file not found";
-    case pc::kErrorPathNotFound:
-      return "path not found";
-    case pc::kErrorPathFileAccess:
-      return "access denied";
-    case pc::kErrorPermissionDenied:
-      return "permission denied (the disk is read-only or the file is in use)";
-    case pc::kErrorDiskFull:
-      return "the disk is full";
-    case pc::kErrorDiskNotReady:
-      return "the disk is not ready";
-    case pc::kErrorDiskMedia:
-      return "the disk cannot be read";
-    case pc::kErrorDeviceIo:
-    case pc::kErrorDeviceFault:
-      return "the disk or device failed";
-    case pc::kErrorTooManyFiles:
-      return "too many files are open";
-    case pc::kErrorBadFileName:
-      return "the file name is too long";
-    case pc::kErrorFileExists:
-      return "the file exists";
     default:
-      return "DOS error " + std::to_string(number);
+      break;
   }
+  if (const char* words = pc::MessagesOf(number).brief) return words;
+  return "DOS error " + std::to_string(number);
 }
 
 }  // namespace quorbit::helpview
