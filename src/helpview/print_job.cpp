@@ -10,12 +10,12 @@
 #include <cerrno>
 
 #include "helpview/leftovers.h"
+#include "pc/child_process.h"
 
 namespace quorbit::helpview {
 
 namespace {
 
-constexpr int kNotFound = 127;
 constexpr std::size_t kPiece = 64 * 1024;
 
 }  // namespace
@@ -30,8 +30,8 @@ bool PrintJob::start(const std::string& command, const std::string& input) {
     ::close(in[1]);
     return false;
   }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+  pc::ChildStart child;
+  child.prepare = [&] {
     // A session of its own: no terminal to read from or to stop it with.
     ::setsid();
     struct sigaction dflt {};
@@ -39,14 +39,17 @@ bool PrintJob::start(const std::string& command, const std::string& input) {
     sigemptyset(&dflt.sa_mask);
     for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD})
       sigaction(sig, &dflt, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(out[1], 2);
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    ::_exit(kNotFound);
+  };
+  child.run = [&] { ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr)); };
+  pid_t pid = -1;
+  {
+    // A signal that ends the viewer must find the command's group noted.
+    const pc::SignalsHeld held;
+    pid = pc::StartChild(child);
+    if (pid > 0) NoteGroup(pid);
   }
   ::close(in[0]);
   ::close(out[1]);
@@ -56,7 +59,6 @@ bool PrintJob::start(const std::string& command, const std::string& input) {
     return false;
   }
   pid_ = pid;
-  NoteGroup(pid);
   input_ = in[1];
   output_fd_ = out[0];
   ::fcntl(input_, F_SETFL, O_NONBLOCK);

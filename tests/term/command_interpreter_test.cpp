@@ -3,6 +3,7 @@
 #include "term/command_interpreter.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "support/signal_at_birth.h"
 #include "support/work_dir.h"
 
 namespace quorbit::term {
@@ -62,6 +64,36 @@ int WithInput(const std::string& input, const std::function<int()>& body) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A Ctrl+C or Ctrl+\ that comes as the command starts ends the command: the
+// program only ignores them once its child exists, and the child holds them
+// off until it is ready for them, so none falls into a moment when the
+// child ignores it. The program's own handlers stay the program's.
+void HandlerOfTheProgram(int) { _exit(50); }
+
+TEST(RunInterpreter, AnInterruptAsTheCommandStartsEndsTheCommand) {
+  for (const int sig : {SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    const int code = WithInput("", [&] {
+      const struct rlimit noCore {0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      // The program's terminal handlers, as it runs commands with them.
+      struct sigaction handler {};
+      handler.sa_handler = HandlerOfTheProgram;
+      sigemptyset(&handler.sa_mask);
+      sigaction(sig, &handler, nullptr);
+      const test::SignalAtBirth atBirth(sig);
+      if (!atBirth.registered()) return 99;
+      const int status = RunInterpreter("/bin/sh", "exit 3", -1);
+      // Afterwards the program has its handler again.
+      struct sigaction now {};
+      sigaction(sig, nullptr, &now);
+      if (now.sa_handler != HandlerOfTheProgram) return 98;
+      return status == 128 + sig ? 0 : status;
+    });
+    EXPECT_EQ(code, 0) << "3: the signal was lost; 50: the program's handler ran in the command";
+  }
 }
 
 // The shells of the machine that the interactive test can speak to.
