@@ -8,16 +8,22 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "authoring/compiler.h"
+#include "options/option_parser.h"
 
 namespace {
 
 constexpr int kSourceErrors = 1;
 constexpr int kUsageOrFileError = 2;
+
+enum { kHelp = 1, kVersion, kOutput, kBehind };
+constexpr quorbit::options::Option kOptions[] = {
+    {kHelp, 'h', "help"}, {kVersion, 'V', "version"}, {kOutput, 'o', "output", true}, {kBehind, 0, "behind", true}};
 
 const char kUsage[] =
     "Usage: quorbit-author [--behind PROGRAM] -o DOCUMENT SOURCE...\n"
@@ -31,6 +37,7 @@ const char kUsage[] =
     "                          the document, the viewer's menu and topics and\n"
     "                          the trailer behind it\n"
     "  -h, --help              this text and the source language\n"
+    "  -V, --version           the version\n"
     "\n"
     "The source language\n"
     "\n";
@@ -93,24 +100,25 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string output, behind;
-  bool selfDisplaying = false;
-  std::vector<std::string> sourcePaths;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
+  // A wrong word is wrong wherever it stands, beside --help and --version
+  // too; they take no source.
+  using Problem = quorbit::options::ParsedLine::Problem;
+  const quorbit::options::ParsedLine line =
+      quorbit::options::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), kOptions);
+  if (line.problem == Problem::UnknownOption) return Usage("unknown option " + line.word);
+  if (line.problem == Problem::MissingValue) return Usage(line.word + " needs a file name");
+  if (const int asked = line.first({kHelp, kVersion})) {
+    if (!line.arguments.empty()) return Usage("unexpected argument " + line.arguments.front());
+    if (asked == kHelp)
       std::cout << kUsage << quorbit::kSourceLanguage;
-      return 0;
-    }
-    if (arg == "-o" || arg == "--output" || arg == "--behind") {
-      if (i + 1 >= argc) return Usage(arg + " needs a file name");
-      (arg == "--behind" ? behind : output) = argv[++i];
-      if (arg == "--behind") selfDisplaying = true;
-      continue;
-    }
-    if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option " + arg);
-    sourcePaths.push_back(arg);
+    else
+      std::cout << "quorbit-author (Quorbit) " QUORBIT_VERSION "\n";
+    return std::cout.flush() ? 0 : kUsageOrFileError;
   }
+  const std::string output = line.last(kOutput).value_or("");
+  const std::optional<std::string> behind = line.last(kBehind);
+  const bool selfDisplaying = behind.has_value();
+  const std::vector<std::string>& sourcePaths = line.arguments;
   if (output.empty()) return Usage("no document to write (-o DOCUMENT)");
   if (sourcePaths.empty()) return Usage("no source to compile");
 
@@ -127,8 +135,8 @@ int main(int argc, char** argv) {
   options.selfDisplaying = selfDisplaying;
   if (selfDisplaying) {
     std::string program;
-    if (!ReadFile(behind, program)) {
-      std::cerr << "quorbit-author: cannot read " << behind << ": " << std::strerror(errno) << "\n";
+    if (!ReadFile(*behind, program)) {
+      std::cerr << "quorbit-author: cannot read " << *behind << ": " << std::strerror(errno) << "\n";
       return kUsageOrFileError;
     }
     options.program.assign(program.begin(), program.end());

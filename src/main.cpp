@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
+#include "options/option_parser.h"
 #include "terminal_main.h"
 
 namespace {
@@ -34,32 +36,24 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  namespace options = quorbit::options;
+  enum { kHelpOption = 1, kVersionOption };
+  constexpr options::Option kOptions[] = {{kHelpOption, 'h', "help"}, {kVersionOption, 'V', "version"}};
   // Every word is looked at before anything is done: an unknown option or
-  // an argument is a usage error wherever it stands, and of --help and
-  // --version the first one given is answered.
-  enum class Asked { Nothing, Help, Version } asked = Asked::Nothing;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (options && std::strcmp(arg, "--") == 0) {
-      options = false;  // the end of the options, as everywhere
-      continue;
-    }
-    const bool help = std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
-    const bool version = std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0;
-    if (options && (help || version)) {
-      if (asked == Asked::Nothing) asked = help ? Asked::Help : Asked::Version;
-      continue;
-    }
-    if (options && arg[0] == '-' && arg[1] != '\0')
-      std::fprintf(stderr, "quorbit: unknown option '%s'\n", arg);
+  // an argument is a usage error wherever it stands (the first of them is
+  // named), and of --help and --version the first one given is answered.
+  const options::ParsedLine line = options::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), kOptions);
+  if (!line.arguments.empty() || line.problem != options::ParsedLine::Problem::None) {
+    // Reading stopped at an unknown option: an argument before it came first.
+    if (!line.arguments.empty())
+      std::fprintf(stderr, "quorbit: unexpected argument '%s'\n", line.arguments.front().c_str());
     else
-      std::fprintf(stderr, "quorbit: unexpected argument '%s'\n", arg);
+      std::fprintf(stderr, "quorbit: unknown option '%s'\n", line.word.c_str());
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (asked != Asked::Nothing) {
-    std::fputs(asked == Asked::Help ? kHelp : "quorbit " QUORBIT_VERSION "\n", stdout);
+  if (const int asked = line.first({kHelpOption, kVersionOption})) {
+    std::fputs(asked == kHelpOption ? kHelp : "quorbit " QUORBIT_VERSION "\n", stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 

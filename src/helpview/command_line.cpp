@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "options/option_parser.h"
+
 namespace quorbit::helpview {
 
 namespace {
@@ -49,24 +51,17 @@ std::string ShortUsage(const std::string& name, bool carriesDocument) {
 const char* const kVersionText = "quorbit-help (Quorbit) 1.0\n";
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  enum { kHelp = 1, kVersion };
+  constexpr options::Option kOptions[] = {{kHelp, 'h', "help"}, {kVersion, 'V', "version"}};
+  // "#12" names a topic; "-" alone is no option either.
+  const options::ParsedLine parsed = options::ParseOptions(args, kOptions);
+  if (parsed.problem != options::ParsedLine::Problem::None)
+    return {CommandLine::Wrong, {}, "unknown option '" + parsed.word + "'"};
   CommandLine line;
-  bool options = true;
-  for (const std::string& arg : args) {
-    if (options && arg == "--") {
-      options = false;
-      continue;
-    }
-    const bool help = arg == "-h" || arg == "--help", version = arg == "-V" || arg == "--version";
-    if (options && (help || version)) {
-      // The first of them is what is asked for.
-      if (line.action == CommandLine::Run) line.action = help ? CommandLine::Help : CommandLine::Version;
-      continue;
-    }
-    // "#12" names a topic; "-" alone is no option either.
-    if (options && arg.size() > 1 && arg[0] == '-')
-      return {CommandLine::Wrong, {}, "unknown option '" + arg + "'"};
-    line.words.push_back(arg);
-  }
+  line.words = parsed.arguments;
+  // The first of them is what is asked for.
+  if (const int asked = parsed.first({kHelp, kVersion}))
+    line.action = asked == kHelp ? CommandLine::Help : CommandLine::Version;
   if (line.action != CommandLine::Run && !line.words.empty())
     return {CommandLine::Wrong, {}, "unexpected argument '" + line.words.front() + "'"};
   return line;

@@ -77,6 +77,12 @@ TEST_F(AuthorProgramTest, UsageAndFileProblems) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.rfind("Usage: quorbit-author [--behind PROGRAM] -o DOCUMENT SOURCE...\n", 0), 0u);
   EXPECT_NE(help.output.find("[VISIBLE|DESTINATION|TEXT]"), std::string::npos);
+  EXPECT_NE(help.output.find("-V, --version"), std::string::npos);
+  for (const char* version : {"--version", "-V", "-V --help"}) {
+    const AuthorRun run = Author(version);
+    EXPECT_EQ(run.status, 0) << version;
+    EXPECT_EQ(run.output, "quorbit-author (Quorbit) " QUORBIT_VERSION "\n") << version;
+  }
 
   struct Case {
     std::string arguments, message;
@@ -86,6 +92,12 @@ TEST_F(AuthorProgramTest, UsageAndFileProblems) {
       {"good.hsrc", "quorbit-author: no document to write (-o DOCUMENT)\n"},
       {"-o OUT.HYP", "quorbit-author: no source to compile\n"},
       {"-o OUT.HYP --verbose good.hsrc", "quorbit-author: unknown option --verbose\n"},
+      // Wrong wherever it stands, beside --help and --version too.
+      {"--help --verbose", "quorbit-author: unknown option --verbose\n"},
+      {"--version good.hsrc", "quorbit-author: unexpected argument good.hsrc\n"},
+      {"good.hsrc --output", "quorbit-author: --output needs a file name\n"},
+      // After "--" a source's name may start with a dash.
+      {"-o OUT.HYP -- -good.hsrc", "quorbit-author: cannot read -good.hsrc: No such file or directory\n"},
       {"-o OUT.HYP missing.hsrc", "quorbit-author: cannot read missing.hsrc: No such file or directory\n"},
       {"-o OUT.HYP --behind missing.exe good.hsrc",
        "quorbit-author: cannot read missing.exe: No such file or directory\n"},

@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>>& Allowed() {
   static const std::map<std::string, std::set<std::string>> allowed = {
       {"pc", {"pc"}},
+      {"options", {"options"}},
       {"term", {"term", "pc"}},
       {"web", {"web", "pc"}},
       {"app", {"app", "pc"}},
@@ -32,7 +33,7 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
       {"tools", {"tools", "ui", "help", "app", "pc"}},
       {"core", {"core", "tools", "ui", "help", "app", "pc"}},
       {"authoring", {"authoring", "help", "pc"}},
-      {"helpview", {"helpview", "help", "app", "pc"}},
+      {"helpview", {"helpview", "options", "help", "app", "pc"}},
   };
   return allowed;
 }
@@ -90,6 +91,8 @@ TEST(Layers, TheRulesCatchAnUpwardInclude) {
       {"web", "term/key_table.h", true},     {"web", "ui/screen.h", true},
       {"pc", "web/page.h", true},            {"term", "web/key_map.h", true},
       {"web", "pc/video.h", false},
+      {"options", "pc/pc.h", true},          {"helpview", "options/option_parser.h", false},
+      {"core", "options/option_parser.h", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(!Violation(c.room, c.include).empty(), c.forbidden)
