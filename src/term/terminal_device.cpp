@@ -16,6 +16,7 @@
 #include "pc/pc_error.h"
 #include "term/command_interpreter.h"
 #include "term/cp437.h"
+#include "term/normal_screen.h"
 #include "term/terminfo.h"
 
 namespace quorbit::term {
@@ -26,8 +27,6 @@ namespace {
 // without the hangup signal (ignored by whoever started the program) this
 // is the only news that it is gone, and nothing will ever come from it.
 bool TerminalGone(short revents) { return (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0; }
-
-bool BlankChar(std::uint8_t c) { return c == 0 || c == ' ' || c == 0xFF; }
 
 // DOS's "pause": the command interpreter of this platform has none of its own.
 bool IsPause(const std::string& line) {
@@ -41,13 +40,6 @@ constexpr std::uint8_t kCtrlZ = 0x1A;
 
 // How long a terminal that was asked to grow may take before the notice shows.
 constexpr std::int64_t kResizeWaitMs = 200;
-// A change of size this soon after the request is the terminal's answer.
-constexpr std::int64_t kAnswerMs = 1000;
-
-// The xterm window-manipulation request for a text area of the given size.
-std::string WindowSizeRequest(TerminalSize size) {
-  return "\x1b[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
-}
 
 }  // namespace
 
@@ -171,7 +163,7 @@ void TerminalDevice::start() {
   if (!color_) return;
   terminal_.enter();
   TerminalSize size = terminal_.size();
-  knownSize_ = size;
+  windowSize_.start(size);
   renderer_.setTerminalSize(size.columns, size.rows);
   renderer_.invalidate();
   TerminalAbilities abilities = renderer_.abilities();
@@ -212,85 +204,6 @@ void TerminalDevice::start() {
   }
 }
 
-namespace {
-
-// The last column of a row that shows a character; -1 for a blank row.
-int LastShown(const pc::Video& video, int row) {
-  const std::uint16_t* cells = video.page(0) + row * pc::kColumns;
-  int last = pc::kColumns - 1;
-  while (last >= 0 && BlankChar(pc::CellChar(cells[last]))) --last;
-  return last;
-}
-
-// The first and last row of the last words that show anything; -1 when
-// none does.
-std::pair<int, int> LastWordsRows(const pc::Video& video) {
-  const int rows = std::clamp(video.lines(), 1, pc::kMaxRows);
-  int first = -1, last = -1;
-  for (int r = 0; r < rows; ++r) {
-    if (!video.changedSinceLastWords(r) || LastShown(video, r) < 0) continue;
-    if (first < 0) first = r;
-    last = r;
-  }
-  return {first, last};
-}
-
-}  // namespace
-
-std::string EndMessage(const pc::Video& video) {
-  const auto [first, last] = LastWordsRows(video);
-  std::string text;
-  for (int r = first; first >= 0 && r <= last; ++r) {
-    // A row between them that is no part of them stays an empty line.
-    const int end = video.changedSinceLastWords(r) ? LastShown(video, r) : -1;
-    for (int c = 0; c <= end; ++c) text += Cp437Utf8(pc::CellChar(video.cell(0, c, r)));
-    text += "\r\n";
-  }
-  return text;
-}
-
-std::string PromptBelow(const pc::Video& video, int terminalRows) {
-  const int rows = std::clamp(video.lines(), 1, pc::kMaxRows);
-  int below = 0;  // 0-based: the row after the last that shows anything
-  for (int r = 0; r < rows; ++r)
-    if (LastShown(video, r) >= 0) below = r + 1;
-  // The terminal's own colours from there on, so the line and what follows
-  // are clean; below the last row the screen scrolls up one line for it.
-  if (below < terminalRows) return "\x1b[0m\x1b[" + std::to_string(below + 1) + "H\x1b[J";
-  return "\x1b[0m\x1b[" + std::to_string(terminalRows) + "H\r\n";
-}
-
-std::string DosScreen(const pc::Video& video, ColorMode mode, int columns, int rows) {
-  const int lines = std::clamp(video.lines(), 1, pc::kMaxRows);
-  const int cursorRow = std::clamp(video.cursorRow(), 0, std::max(0, std::min(lines, rows) - 1));
-  const int cursorColumn = std::clamp(video.cursorColumn(), 0, std::max(0, columns - 1));
-  const std::uint8_t base = pc::CellAttr(video.cell(0, video.cursorColumn(), video.cursorRow()));
-  int foreground = base & 15, background = base >> 4;
-  std::string out = "\x1b[0m";
-  AppendColor(out, foreground, background, true, true, mode);
-  // Erased in the current background, as DOS clears to it.
-  out += "\x1b[H\x1b[2J";
-  for (int r = 0; r < lines && r < rows; ++r) {
-    const std::uint16_t* row = video.page(0) + r * pc::kColumns;
-    int last = pc::kColumns - 1;
-    while (last >= 0 && BlankChar(pc::CellChar(row[last])) && pc::CellAttr(row[last]) == base) --last;
-    last = std::min(last, columns - 1);
-    if (last < 0) continue;
-    out += "\x1b[" + std::to_string(r + 1) + "H";
-    for (int c = 0; c <= last; ++c) {
-      const std::uint8_t attr = pc::CellAttr(row[c]);
-      const int fg = attr & 15, bg = attr >> 4;
-      AppendColor(out, fg, bg, fg != foreground, bg != background, mode);
-      foreground = fg;
-      background = bg;
-      out += Cp437Utf8(pc::CellChar(row[c]));
-    }
-  }
-  AppendColor(out, base & 15, base >> 4, foreground != (base & 15), background != (base >> 4), mode);
-  out += "\x1b[" + std::to_string(cursorRow + 1) + ";" + std::to_string(cursorColumn + 1) + "H";
-  return out;
-}
-
 void TerminalDevice::end(const pc::Video& video, bool lastWords) {
   const std::string message = lastWords ? EndMessage(video) : std::string();
   if (!color_) {
@@ -305,7 +218,7 @@ void TerminalDevice::end(const pc::Video& video, bool lastWords) {
     // what it shows.
     handedOver_ = false;
     terminal_.write(message);
-    restoreWindowSize();
+    windowSize_.giveBack();
     return;
   }
   // Where the terminal has no alternate screen the program's screen stays
@@ -329,45 +242,11 @@ void TerminalDevice::end(const pc::Video& video, bool lastWords) {
   terminal_.leave(onNormal, inPlace);
   // Resized while the alternate screen still showed, a terminal may scroll
   // the shell's lines when it takes its normal screen back.
-  restoreWindowSize();
-}
-
-void TerminalDevice::restoreWindowSize() {
-  // The window goes back to the size it had before the program asked,
-  // unless the user has sized it since.
-  if (!resizedByUs_ || userSized_) return;
-  resizedByUs_ = false;
-  const TerminalSize now = terminal_.size();
-  if (now.columns == grantedSize_.columns && now.rows == grantedSize_.rows)
-    terminal_.write(WindowSizeRequest(beforeAsking_));
-}
-
-void TerminalDevice::sizeSeen(TerminalSize now) {
-  if (now.columns == knownSize_.columns && now.rows == knownSize_.rows) return;
-  knownSize_ = now;
-  // The first change soon after the request is its answer; any other is the
-  // user's.
-  if (answerPending_ && monotonicMs() < askedMs_ + kAnswerMs) {
-    resizedByUs_ = true;
-    grantedSize_ = now;
-  } else {
-    userSized_ = true;
-  }
-  answerPending_ = false;
+  windowSize_.giveBack();
 }
 
 void TerminalDevice::askToFit(int rows) {
-  // A size the user chose is theirs: the notice says what is needed.
-  if (userSized_) return;
-  const TerminalSize size = terminal_.size();
-  if (size.columns >= pc::kColumns && size.rows >= rows) return;
-  const TerminalSize wanted{std::max(size.columns, pc::kColumns), std::max(size.rows, rows)};
-  if (wanted.columns <= asked_.columns && wanted.rows <= asked_.rows) return;  // asked already
-  if (asked_.columns == 0) beforeAsking_ = size;
-  asked_ = {std::max(asked_.columns, wanted.columns), std::max(asked_.rows, wanted.rows)};
-  terminal_.write(WindowSizeRequest(asked_));
-  answerPending_ = true;
-  askedMs_ = monotonicMs();
+  if (!windowSize_.ask(rows, monotonicMs())) return;
   // A terminal that honours the request answers with SIGWINCH at once; one
   // that does not says nothing, and the notice follows after this wait.
   // Keys typed meanwhile stay in the terminal's queue.
@@ -425,7 +304,7 @@ void TerminalDevice::present(const pc::Video& video, const pc::Mouse& mouse) {
 void TerminalDevice::checkResize() {
   if (!terminal_.takeResize()) return;
   TerminalSize size = terminal_.size();
-  sizeSeen(size);
+  windowSize_.seen(size, monotonicMs());
   renderer_.setTerminalSize(size.columns, size.rows);
   // Whatever the terminal kept of the screen is not to be trusted.
   renderer_.invalidate();
@@ -571,7 +450,7 @@ void TerminalDevice::takeBack() {
   if (kittyWanted_) terminal_.pushKeyboardFlags();
   terminal_.takeResize();
   const TerminalSize size = terminal_.size();
-  sizeSeen(size);  // sized while a command had it: the user's
+  windowSize_.seen(size, monotonicMs());  // sized while a command had it: the user's
   renderer_.setTerminalSize(size.columns, size.rows);
   // The alternate screen comes back empty: all of it is drawn again.
   renderer_.invalidate();

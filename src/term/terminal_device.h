@@ -12,28 +12,9 @@
 #include "term/renderer.h"
 #include "term/terminal.h"
 #include "term/terminfo.h"
+#include "term/window_size_offer.h"
 
 namespace quorbit::term {
-
-// What stays on the normal screen when the program ends: its last words
-// (the rows of page 0 changed since they began, see pc::Video) from the
-// first to the last that shows anything, as UTF-8 lines without trailing
-// blanks, each ended by CR LF; a row between them that is none of them is
-// an empty line.
-std::string EndMessage(const pc::Video& video);
-
-// Where the program's screen stays on a terminal without an alternate
-// screen: the cursor to the start of the line below the last row that shows
-// anything, the terminal's own colours, the rest of the screen cleared (or,
-// below the terminal's last row, the screen scrolled up one line for it).
-std::string PromptBelow(const pc::Video& video, int terminalRows);
-
-// Page 0 as DOS leaves it to a command, drawn on the terminal's normal
-// screen of columns x rows: the whole screen cleared in the colours of the
-// cell under the text cursor, the rows that hold anything else written out,
-// and the terminal's cursor and colours left where the PC's are, so that
-// what the command prints carries on from there.
-std::string DosScreen(const pc::Video& video, ColorMode mode, int columns, int rows);
 
 class TerminalDevice : public pc::Device {
  public:
@@ -92,10 +73,6 @@ class TerminalDevice : public pc::Device {
   // to fit and gives it a moment to do so; never once the user has sized
   // the window.
   void askToFit(int rows);
-  // The terminal's size as found now: the answer to the request, or the
-  // user's.
-  void sizeSeen(TerminalSize now);
-  void restoreWindowSize();
   // Ctrl+Z: stops the job; true once it goes on again.
   bool suspend();
   void draw(bool withMouse = true);
@@ -126,19 +103,7 @@ class TerminalDevice : public pc::Device {
   bool kittyWanted_ = false;  // the keyboard flags to push again on taking back
   std::uint64_t refusedSeen_ = 0;  // the decoder's refused characters beeped for
   bool lineOpen_ = false;  // the last command was ended by a key, its echo on the line
-  // The window-size request is the program's offer at the start: the
-  // largest size asked for so far, the size the terminal had before, the
-  // size it took on the request, and when that was asked.
-  TerminalSize asked_{0, 0};
-  TerminalSize beforeAsking_{0, 0};
-  TerminalSize grantedSize_{0, 0};
-  std::int64_t askedMs_ = 0;
-  bool answerPending_ = false;
-  bool resizedByUs_ = false;
-  // The size last seen, and whether the user has sized the window since the
-  // start: the program then leaves its size alone, at the end too.
-  TerminalSize knownSize_{0, 0};
-  bool userSized_ = false;
+  WindowSizeOffer windowSize_{terminal_};
 };
 
 }  // namespace quorbit::term

@@ -22,6 +22,7 @@
 
 #include "pc/pc.h"
 #include "pc/video.h"
+#include "term/normal_screen.h"
 #include "term/terminal.h"
 #include "support/file_contents.h"
 #include "term/mini_terminal.h"
