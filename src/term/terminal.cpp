@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <stdexcept>
 
 #include "term/command_interpreter.h"
+#include "term/signal_safe_io.h"
 
 namespace quorbit::term {
 
@@ -48,7 +48,6 @@ int gResizePipe[2] = {-1, -1};
 constexpr char kProtocolsOff[] =
     "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr char kKeyboardPop[] = "\x1b[<u";
-constexpr char kAttributesQuery[] = "\x1b[c";
 constexpr char kCursorBack[] = "\x1b[0m\x1b[?25h\x1b[?7h";
 // The renderer's scroll region and left and right margins, whatever a frame
 // cut short left of them, back to the whole screen. It homes the cursor:
@@ -83,95 +82,6 @@ constexpr char kEnter[] =
     "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"  // SGR mouse, all motion
     "\x1b[?2004h";  // bracketed paste
 constexpr char kKeyboardPush[] = "\x1b[>10u";
-
-// Async-signal-safe: write(2) in a loop.
-void WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        struct pollfd p = {fd, POLLOUT, 0};
-        if (::poll(&p, 1, 1000) <= 0) return;
-        continue;
-      }
-      return;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
-template <std::size_t N>
-void WriteText(int fd, const char (&text)[N]) {
-  WriteAll(fd, text, N - 1);
-}
-
-long NowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
-// The last cursor position report that came while input was drained
-// (row and column 1-based; 0 when none came).
-struct CursorReport {
-  int row = 0, column = 0;
-};
-
-// Asks for the device attributes and drops all input up to their answer:
-// the terminal answers in order, so key reports sent before the protocols
-// went off (a key's release, a mouse move) are gone with it and never reach
-// the shell. A cursor position report among them is kept. Async-signal-safe.
-CursorReport DrainInput(int fd, long timeoutMs) {
-  WriteText(fd, kAttributesQuery);
-  const long end = NowMs() + timeoutMs;
-  CursorReport report;
-  // ESC [ ? ... c ends it; ESC [ row ; column R is a cursor report.
-  enum { kIdle, kEsc, kCsi, kPrivate, kNumbers } state = kIdle;
-  int numbers[2] = {0, 0};
-  int field = 0;
-  char buffer[256];
-  for (;;) {
-    long left = end - NowMs();
-    if (left <= 0) return report;
-    struct pollfd p = {fd, POLLIN, 0};
-    int r = ::poll(&p, 1, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return report;
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0 && errno == EAGAIN) continue;
-      return report;
-    }
-    for (ssize_t i = 0; i < n; ++i) {
-      const char ch = buffer[i];
-      const bool digit = ch >= '0' && ch <= '9';
-      if (ch == '\x1b') {
-        state = kEsc;
-      } else if (state == kEsc) {
-        state = ch == '[' ? kCsi : kIdle;
-        numbers[0] = numbers[1] = field = 0;
-      } else if (state == kCsi) {
-        state = ch == '?' ? kPrivate : digit ? kNumbers : kIdle;
-        if (digit) numbers[0] = ch - '0';
-      } else if (state == kPrivate) {
-        if (ch == 'c') return report;
-        if (!(digit || ch == ';')) state = kIdle;
-      } else if (state == kNumbers) {
-        if (digit && numbers[field] < 10000) {
-          numbers[field] = numbers[field] * 10 + (ch - '0');
-        } else if (ch == ';' && field == 0) {
-          field = 1;
-        } else {
-          if (ch == 'R' && field == 1) report = {numbers[0], numbers[1]};
-          state = kIdle;
-        }
-      }
-    }
-  }
-}
 
 // The terminal's modes as the program found them, in a form a signal
 // handler can run.
