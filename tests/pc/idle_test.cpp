@@ -54,6 +54,31 @@ TEST(IdleTest, RepeatedReadsOfTheShiftFlagsAnswerWhatTheySawBeforeAnySleep) {
   EXPECT_EQ(third, 10);
 }
 
+// A wait for Alt to go up ends on the read that finds it up; the two reads
+// of the same flags that follow on the way back to the keyboard are not a
+// program idling, and must not hold up the key typed meanwhile until the
+// next second.
+TEST(IdleTest, TheReadThatFindsAChangeIsNotOneOfTheQuietOnes) {
+  Machine m;
+  m.device.shift(8).elapse(200).key('s').shift(0);
+  std::int64_t before = -1, after = -1;
+  std::string k;
+  Outcome o = m.run([&] {
+    while (m.pc.keyboard.shiftFlags() == 0) {
+    }
+    while (m.pc.keyboard.shiftFlags() != 0) {
+    }
+    before = m.device.monotonicMs();
+    m.pc.keyboard.shiftFlags();
+    m.pc.keyboard.shiftFlags();
+    after = m.device.monotonicMs();
+    k = m.pc.keyboard.read();
+  });
+  ASSERT_EQ(o, Outcome::Returned);
+  EXPECT_EQ(after, before) << "two more reads of the flags slept";
+  EXPECT_EQ(k, "s");
+}
+
 TEST(IdleTest, APollThatFindsNothingPresentsTheScreenBeforeItSleeps) {
   Machine m;
   m.device.elapse(1000);
