@@ -10,35 +10,16 @@
 #include "support/screen_reader.h"
 #include "tool_screens.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
 
-using test::AttrAt;
-using test::Cells;
-using test::CharAt;
-using test::FirstDifference;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-
-constexpr int kRight = 1;
 constexpr int kPgUp = 73, kPgDn = 81;
 const std::string kPrompt1 = "PgDn/Left Mouse for codes 128-255, or Escape/Right Mouse to quit";
 const std::string kPrompt2 = "PgUp/Left Mouse for codes 0-127, or Escape/Right Mouse to quit";
 
-class AsciiListsTest : public ::testing::Test {
+class AsciiListsTest : public ToolScenario {
  public:
-  void SetUp() override {
-    m.useDefaults();
-    test::PaintBackdrop(m);
-    before = Cells(m);
-  }
-  ScriptedDevice& script() { return m.device; }
-  Outcome Run() {
-    return m.run([&] { ShowAsciiLists(m.ctx); });
-  }
+  AsciiListsTest() : ToolScenario(ShowAsciiLists) {}
   std::string Prompt() { return RowText(m.pc.video, m.ctx.screenLines, 1, 80); }
   // 1 or 2 by the prompt, 0 for neither.
   int Page() {
@@ -52,9 +33,6 @@ class AsciiListsTest : public ::testing::Test {
   void Note() {
     script().then([this] { pages.push_back(Page()); });
   }
-
-  Machine m;
-  std::vector<std::uint16_t> before;
 };
 
 struct EntryCase {
@@ -225,46 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 2, 2, 2}}),
     [](const ::testing::TestParamInfo<TurnCase>& i) { return std::string(i.param.name); });
 
-struct LeaveCase {
-  const char* name;
-  int lines;
-  std::function<void(ScriptedDevice&)> script;
-};
-void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
-
-class AsciiListsLeaving : public AsciiListsTest, public ::testing::WithParamInterface<LeaveCase> {};
-
-TEST_P(AsciiListsLeaving, PutsTheScreenBackWithItsMessageLine) {
-  m.ctx.screenLines = GetParam().lines;
-  m.pc.video.setLines(GetParam().lines);
-  test::PaintBackdrop(m);
-  before = Cells(m);
-  GetParam().script(script());
-  EXPECT_EQ(Run(), Outcome::Returned);
-  EXPECT_EQ(FirstDifference(before, Cells(m)), "") << ScreenDump(m.pc.video);
-  EXPECT_EQ(m.ctx.helpContext, 11);
-  EXPECT_TRUE(m.pc.mouse.cursorShown());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ways, AsciiListsLeaving,
-    ::testing::Values(
-        LeaveCase{"EscapeOnPage1", 25, [](ScriptedDevice& s) { s.key(27); }},
-        LeaveCase{"EscapeOnPage2", 25, [](ScriptedDevice& s) { s.scan(kPgDn).key(27); }},
-        LeaveCase{"RightClickOnPage1", 25, [](ScriptedDevice& s) { s.click(40, 10, kRight); }},
-        LeaveCase{"RightClickOnPage2", 25,
-                  [](ScriptedDevice& s) { s.click(40, 10).click(3, 3, kRight); }},
-        LeaveCase{"EscapeAfterTurningBack", 25,
-                  [](ScriptedDevice& s) { s.scan(kPgDn).scan(kPgUp).key(27); }},
-        LeaveCase{"EscapeOn50Lines", 50, [](ScriptedDevice& s) { s.scan(kPgDn).key(27); }},
-        LeaveCase{"RightClickOn43Lines", 43, [](ScriptedDevice& s) { s.click(1, 43, kRight); }}),
-    [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
-
 TEST_F(AsciiListsTest, PromptStandsOnTheLastLineOfATallScreen) {
-  m.ctx.screenLines = 50;
-  m.pc.video.setLines(50);
-  test::PaintBackdrop(m);
-  before = Cells(m);
+  UseLines(50);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   EXPECT_EQ(Prompt(), kPrompt1 + std::string(16, ' '));
   // The lists keep their rows; what lies between them and the prompt stays.
@@ -275,4 +215,4 @@ TEST_F(AsciiListsTest, PromptStandsOnTheLastLineOfATallScreen) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

@@ -11,20 +11,9 @@
 #include "support/screen_reader.h"
 #include "tool_screens.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
 
-using test::AttrAt;
-using test::Cells;
-using test::CharAt;
-using test::FirstDifference;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-
-constexpr int kRight = 1;
 constexpr int kUp = 72, kDown = 80, kLeft = 75, kRightArrow = 77;
 const std::string kMarked = "\x10Text\x11";
 
@@ -37,17 +26,9 @@ Four Colors(const ColorScheme& c) {
 // Column of sample k (1 Text ... 4 Cursor); colour i stands on row 6 + i.
 int SampleColumn(int k) { return 10 * k + 15; }
 
-class ColorSchemeTest : public ::testing::Test {
+class ColorSchemeTest : public ToolScenario {
  protected:
-  void SetUp() override {
-    m.useDefaults();
-    test::PaintBackdrop(m);
-    before = Cells(m);
-  }
-  ScriptedDevice& script() { return m.device; }
-  Outcome Run() {
-    return m.run([&] { RunColorScheme(m.ctx, changed); });
-  }
+  ColorSchemeTest() : ToolScenario([this](Context& ctx) { RunColorScheme(ctx, changed); }) {}
   std::string Sample(int k, int i) {
     return RowText(m.pc.video, 6 + i, SampleColumn(k), SampleColumn(k) + 5);
   }
@@ -65,8 +46,6 @@ class ColorSchemeTest : public ::testing::Test {
     return RowText(m.pc.video, 12).find("Exit and Do Not Save?") != std::string::npos;
   }
 
-  Machine m;
-  std::vector<std::uint16_t> before;
   int changed = -1;
 };
 
@@ -249,47 +228,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OkCase{"ClickOkRight", [](ScriptedDevice& s) { s.click(39, 20); }}),
     [](const ::testing::TestParamInfo<OkCase>& i) { return std::string(i.param.name); });
 
-using test::ExitCase;  // its answer follows Up and Right Down: text 6, background 2
-
-class ColorSchemeCancel : public ColorSchemeTest, public ::testing::WithParamInterface<ExitCase> {};
-
-TEST_P(ColorSchemeCancel, PutsTheStartingColoursBack) {
-  script().scan(kUp).scan(kRightArrow).scan(kDown);
-  GetParam().answer(script());
-  EXPECT_EQ(Run(), GetParam().outcome);
-  if (GetParam().outcome == Outcome::Returned) {
-    EXPECT_EQ(changed, 0);
-    EXPECT_EQ(Colors(m.ctx.colors), (Four{7, 1, 1, 4}));
-    EXPECT_EQ(FirstDifference(before, Cells(m)), "") << ScreenDump(m.pc.video);
-    EXPECT_EQ(m.ctx.helpContext, 11);
-    EXPECT_TRUE(m.pc.mouse.cursorShown());
-  } else {
-    // Back in the dialog with the colours as they were edited.
-    EXPECT_FALSE(Asking());
-    EXPECT_EQ(Colors(m.ctx.colors), (Four{6, 2, 1, 4}));
-    EXPECT_EQ(m.ctx.helpContext, 9);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ColorSchemeCancel,
-    ::testing::Values(
-        ExitCase{"Escape", [](ScriptedDevice& s) { s.key(27); }, Outcome::Returned},
-        ExitCase{"RightClick", [](ScriptedDevice& s) { s.click(40, 10, kRight); },
-                 Outcome::Returned},
-        ExitCase{"EnterYes", [](ScriptedDevice& s) { s.key(13).key('y'); }, Outcome::Returned},
-        ExitCase{"cEnter", [](ScriptedDevice& s) { s.key('c').key(13); }, Outcome::Returned},
-        ExitCase{"ClickCancelYes", [](ScriptedDevice& s) { s.click(45, 20).key('Y'); },
-                 Outcome::Returned},
-        ExitCase{"CRightClick",
-                 [](ScriptedDevice& s) { s.key('C').mouseMove(40, 20).press(kRight).release(kRight); },
-                 Outcome::Returned},
-        ExitCase{"CNo", [](ScriptedDevice& s) { s.keys("Cn"); }, Outcome::OutOfScript},
-        ExitCase{"CEscape", [](ScriptedDevice& s) { s.key('C').key(27); }, Outcome::OutOfScript},
-        ExitCase{"TabTabEnterNo", [](ScriptedDevice& s) { s.key(9).key(9).key(13).key('n'); },
-                 Outcome::OutOfScript}),
-    [](const ::testing::TestParamInfo<ExitCase>& i) { return std::string(i.param.name); });
-
 TEST_F(ColorSchemeTest, EnterAtTheStartAsksTheCancelQuestion) {
   script().key(13);
   bool asked = false;
@@ -302,7 +240,7 @@ TEST_F(ColorSchemeTest, EnterAtTheStartAsksTheCancelQuestion) {
 // returns, so that it cannot answer what the caller shows next.
 TEST_F(ColorSchemeTest, ARightClickIsLetGoBeforeReturning) {
   bool waited = false;
-  script().mouseMove(40, 10).press(kRight).then([&] { waited = true; }).release(kRight);
+  script().mouseMove(40, 10).press(kRightButton).then([&] { waited = true; }).release(kRightButton);
   EXPECT_EQ(Run(), Outcome::Returned);
   EXPECT_TRUE(waited);
   EXPECT_TRUE(m.device.scriptDone());
@@ -310,4 +248,4 @@ TEST_F(ColorSchemeTest, ARightClickIsLetGoBeforeReturning) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

@@ -10,20 +10,9 @@
 #include "support/screen_reader.h"
 #include "tool_screens.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
 
-using test::AttrAt;
-using test::Cells;
-using test::CharAt;
-using test::FirstDifference;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-
-constexpr int kRight = 1;
 const std::string kNoChange = "No change made, hit any key or button";
 
 // The cell of a key's digit on 25 lines: keys 7 8 9 on row 7, 4 5 6 on row
@@ -36,24 +25,13 @@ Cell KeyCell(int digit) {
   return {33 + 5 * (index % 3), 7 + 3 * (index / 3)};
 }
 
-class MouseSpeedTest : public ::testing::Test {
+class MouseSpeedTest : public ToolScenario {
  protected:
-  void SetUp() override {
-    m.useDefaults();
-    test::PaintBackdrop(m);
-    before = Cells(m);
-  }
-  ScriptedDevice& script() { return m.device; }
-  Outcome Run() {
-    return m.run([&] { RunMouseSpeed(m.ctx); });
-  }
+  MouseSpeedTest() : ToolScenario(RunMouseSpeed) {}
   std::string Speed(int r0 = 5) { return RowText(m.pc.video, r0 + 12, 37, 38); }
   bool Saying() { return RowText(m.pc.video, 12).find(kNoChange) != std::string::npos; }
   // The driver's ratio as the dialog left it: the reset values until it is set.
   std::pair<int, int> Ratio() const { return {m.pc.mouse.mickeysX(), m.pc.mouse.mickeysY()}; }
-
-  Machine m;
-  std::vector<std::uint16_t> before;
 };
 
 TEST_F(MouseSpeedTest, FirstOpeningShowsSpeedFive) {
@@ -169,11 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, MouseSpeedNoChange,
     ::testing::Values(
         LeaveCase{"Escape", [](ScriptedDevice& s) { s.key(27); }},
-        LeaveCase{"RightClick", [](ScriptedDevice& s) { s.click(38, 10, kRight); }},
+        LeaveCase{"RightClick", [](ScriptedDevice& s) { s.click(38, 10, kRightButton); }},
         // Held a while: the message waits for the release, then for a key.
         LeaveCase{"RightButtonHeld",
                   [](ScriptedDevice& s) {
-                    s.mouseMove(60, 20).press(kRight).elapse(1500).mouseMove(61, 20).release(kRight);
+                    s.mouseMove(60, 20).press(kRightButton).elapse(1500);
+                    s.mouseMove(61, 20).release(kRightButton);
                   }}),
     [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
 
@@ -201,4 +180,4 @@ TEST(MouseSpeedHeights, TheWindowIsCentredOnTheScreen) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test
