@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/program.h"
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
@@ -126,7 +127,7 @@ TEST_P(Desktop, ShowsTheBannerCentredUntilAKey) {
 TEST_P(Desktop, QuitYesEndsCleanly) {
   bool asked = false;
   m.device.key(' ')
-      .scan(60)  // F2
+      .scan(pc::kScanF2)
       .then([&] {
         asked = true;
         EXPECT_NE(ScreenDump(video()).find("Would you like to Quit ?"), std::string::npos)
@@ -211,7 +212,7 @@ TEST_P(Quit, AskedAndAnswered) {
   EXPECT_TRUE(m.device.scriptDone());
 }
 
-void PressF2(ScriptedDevice& d) { d.scan(60); }
+void PressF2(ScriptedDevice& d) { d.scan(pc::kScanF2); }
 void ClickF2Quit(ScriptedDevice& d) { d.click(12, 24); }  // on the bottom bar
 void ChooseGeneralQuit(ScriptedDevice& d) { d.altKey('g').key('Q'); }
 
@@ -231,7 +232,7 @@ TEST_F(MainLoop, AnAltShiftHotKeyRunsItsItem) {
   bool ran = false;
   m.device.key(' ')
       .shift(8 | 2)
-      .scan(30)  // Alt + Shift + A
+      .scan(pc::kScanAltA)  // with Shift
       .then([&] {  // the lists wait for their first page to be turned
         ran = true;
         EXPECT_EQ(m.ctx.helpContext, 6);
@@ -254,7 +255,7 @@ TEST_F(TypedAhead, ByteCoderTakesKeysTypedBeforeItOpened) {
   m.device.key(' ')
       .altKey('c')
       .then([&] {
-        m.pc.keyboard.push(0, 72);  // Up: from Calculate base to Byte coder
+        m.pc.keyboard.push(0, pc::kScanUp);  // from Calculate base to Byte coder
         m.pc.keyboard.push('\r', 28);
         for (char bit : std::string("7654")) m.pc.keyboard.push(static_cast<std::uint8_t>(bit), 0);
       })

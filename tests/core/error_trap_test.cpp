@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 
@@ -243,7 +244,7 @@ class DevicePrompt : public ::testing::Test {
 
 TEST_F(DevicePrompt, OtherKeysAreIgnoredAndRetryReadsAgain) {
   m_.pc.dos.injectFault({.deviceErrorCode = 11});
-  m_.device.keys("x7\r").scan(59).then([&] { expectWaiting(); }).key('r');
+  m_.device.keys("x7\r").scan(pc::kScanF1).then([&] { expectWaiting(); }).key('r');
   EXPECT_EQ(readFile(), Outcome::Returned);
   EXPECT_EQ(got_, 8);
   EXPECT_EQ(std::string(buffer_, 8), "contents");

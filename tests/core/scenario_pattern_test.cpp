@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 
@@ -54,7 +55,7 @@ TEST(Scenario, KeysAndTimeGoInTheScreenComesOut) {
         rowThen = RowText(m.pc.video, 3, 1, 3);
       })
       .key('c')
-      .scan(59)  // F1
+      .scan(pc::kScanF1)
       .elapse(1000)
       .key('\x1B');
   ASSERT_EQ(m.run([&] { EchoLoop(m.ctx); }), Outcome::Returned);

@@ -12,6 +12,7 @@
 
 #include "core/error_trap.h"
 #include "core/program.h"
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
@@ -293,7 +294,7 @@ TEST(Installation, F1AtTheQuestionOpensNoHelp) {
   std::string before;
   bool checked = false;
   m.device.then([&] { before = ScreenDump(m.pc.video); })
-      .scan(59)
+      .scan(pc::kScanF1)
       .then([&] {
         checked = true;
         EXPECT_EQ(m.ctx.helpFileName, "");

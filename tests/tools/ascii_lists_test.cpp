@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "tool_screens.h"
@@ -13,7 +14,6 @@
 namespace quorbit::test {
 namespace {
 
-constexpr int kPgUp = 73, kPgDn = 81;
 const std::string kPrompt1 = "PgDn/Left Mouse for codes 128-255, or Escape/Right Mouse to quit";
 const std::string kPrompt2 = "PgUp/Left Mouse for codes 0-127, or Escape/Right Mouse to quit";
 
@@ -67,7 +67,7 @@ TEST_F(AsciiListsTest, EntriesStandWhereTheyBelong) {
                  " column " + std::to_string(c.column));
     Machine one;
     one.useDefaults();
-    if (c.page == 2) one.device.scan(kPgDn);
+    if (c.page == 2) one.device.scan(pc::kScanPageDown);
     EXPECT_EQ(one.run([&] { ShowAsciiLists(one.ctx); }), Outcome::OutOfScript);
     const int last = c.column + static_cast<int>(c.text.size()) - 1;
     EXPECT_EQ(RowText(one.pc.video, c.row, c.column, last), c.text) << ScreenDump(one.pc.video);
@@ -78,7 +78,7 @@ TEST_F(AsciiListsTest, EntriesStandWhereTheyBelong) {
 // No cell of the lists holds a control code: 0 to 32 are shown by name.
 TEST_F(AsciiListsTest, NoControlCodeIsWrittenOnEitherPage) {
   std::vector<std::uint16_t> first;
-  script().then([&] { first = Cells(m); }).scan(kPgDn);
+  script().then([&] { first = Cells(m); }).scan(pc::kScanPageDown);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   for (const auto& page : {first, Cells(m)}) {
     ASSERT_FALSE(page.empty());
@@ -92,7 +92,7 @@ TEST_F(AsciiListsTest, NoControlCodeIsWrittenOnEitherPage) {
 TEST_F(AsciiListsTest, FrameAndPromptsInReversedColours) {
   m.ctx.colors = {3, 5, 1, 4};  // text cyan on magenta
   std::string prompt;
-  script().then([&] { prompt = Prompt(); }).scan(kPgDn);
+  script().then([&] { prompt = Prompt(); }).scan(pc::kScanPageDown);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   const pc::Video& v = m.pc.video;
   EXPECT_EQ(m.ctx.helpContext, 6);
@@ -143,16 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TurnCase{"PgDnPgUp",
                  [](AsciiListsTest& lists) {
-                   Scan(lists, kPgDn);
-                   Scan(lists, kPgUp);
+                   Scan(lists, pc::kScanPageDown);
+                   Scan(lists, pc::kScanPageUp);
                  },
                  {2, 1}},
         TurnCase{"PgUpOnPage1AndPgDnOnPage2DoNothing",
                  [](AsciiListsTest& lists) {
-                   Scan(lists, kPgUp);
-                   Scan(lists, kPgDn);
-                   Scan(lists, kPgDn);
-                   Scan(lists, kPgUp);
+                   Scan(lists, pc::kScanPageUp);
+                   Scan(lists, pc::kScanPageDown);
+                   Scan(lists, pc::kScanPageDown);
+                   Scan(lists, pc::kScanPageUp);
                  },
                  {1, 2, 2, 1}},
         TurnCase{"ClicksBothWays",
@@ -188,16 +188,16 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{"OtherKeysDoNothing",
                  [](AsciiListsTest& lists) {
                    for (char key : {'a', '\r', ' '}) Key(lists, key);
-                   for (int scan : {80, 60, 68}) Scan(lists, scan);
+                   for (int scan : {pc::kScanDown, pc::kScanF2, pc::kScanF10}) Scan(lists, scan);
                  },
                  {1, 1, 1, 1, 1, 1}},
         // F1 opens help (nothing here without a document) and turns nothing;
         // so does a click on the bottom bar's "F1 Help".
         TurnCase{"F1",
                  [](AsciiListsTest& lists) {
-                   Scan(lists, 59);
-                   Scan(lists, kPgDn);
-                   Scan(lists, 59);
+                   Scan(lists, pc::kScanF1);
+                   Scan(lists, pc::kScanPageDown);
+                   Scan(lists, pc::kScanF1);
                    Click(lists, 3, 24);
                  },
                  {1, 2, 2, 2}}),

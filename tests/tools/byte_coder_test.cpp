@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "tool_screens.h"
@@ -169,7 +170,8 @@ TEST_F(ByteCoderTest, ClicksOutsideTheKeysAndKeysThatAreNoHotKeyDoNothing) {
   script().click(30, 13).click(55, 10).click(45, 7).click(30, 15).click(21, 7).click(42, 9);
   script().click(20, 10).click(32, 13);
   // Cursor and function keys, and keys that are no hot key.
-  script().scan(72).scan(77).scan(0x47).scan(60).key(13).key(8).keys("89xz ");
+  script().scan(pc::kScanUp).scan(pc::kScanRight).scan(pc::kScanHome).scan(pc::kScanF2);
+  script().key(13).key(8).keys("89xz ");
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(FirstDifference(shown, Cells(m)), "") << ScreenDump(m.pc.video);

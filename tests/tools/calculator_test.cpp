@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "tool_screens.h"
@@ -196,7 +197,8 @@ TEST_F(CalculatorTest, KeysThatAreNoHotKeyChangeNothing) {
   script().keys("12");
   std::vector<std::uint16_t> shown;
   script().then([&] { shown = Cells(m); });
-  script().scan(72).scan(80).scan(75).key(13).key(8).key(9).keys("zZ+-. ").scan(60);
+  script().scan(pc::kScanUp).scan(pc::kScanDown).scan(pc::kScanLeft);
+  script().key(13).key(8).key(9).keys("zZ+-. ").scan(pc::kScanF2);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(FirstDifference(shown, Cells(m)), "") << ScreenDump(m.pc.video);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "tool_screens.h"
@@ -14,7 +15,6 @@
 namespace quorbit::test {
 namespace {
 
-constexpr int kUp = 72, kDown = 80, kLeft = 75, kRightArrow = 77;
 const std::string kMarked = "\x10Text\x11";
 
 // T, B, W, C.
@@ -141,26 +141,28 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, ColorSchemeEdits,
     ::testing::Values(
         EditCase{"Nothing", [](ScriptedDevice&) {}, {7, 1, 1, 4}},
-        EditCase{"UpOnText", [](ScriptedDevice& s) { s.scan(kUp); }, {6, 1, 1, 4}},
-        EditCase{"DownOnSevenGivesZero", [](ScriptedDevice& s) { s.scan(kDown); }, {0, 1, 1, 4}},
+        EditCase{"UpOnText", [](ScriptedDevice& s) { s.scan(pc::kScanUp); }, {6, 1, 1, 4}},
+        EditCase{"DownOnSevenGivesZero", [](ScriptedDevice& s) { s.scan(pc::kScanDown); }, {0, 1, 1, 4}},
         // Background 1, 0, then 7: up from 0 wraps; the text then moves off 7.
         EditCase{"UpOnZeroGivesSeven",
-                 [](ScriptedDevice& s) { s.scan(kRightArrow).scan(kUp).scan(kUp); }, {0, 7, 1, 4}},
-        EditCase{"LeftFromTextSelectsCursor", [](ScriptedDevice& s) { s.scan(kLeft).scan(kDown); },
+                 [](ScriptedDevice& s) { s.scan(pc::kScanRight).scan(pc::kScanUp).scan(pc::kScanUp); },
+                 {0, 7, 1, 4}},
+        EditCase{"LeftFromTextSelectsCursor",
+                 [](ScriptedDevice& s) { s.scan(pc::kScanLeft).scan(pc::kScanDown); },
                  {7, 1, 1, 5}},
         EditCase{"RightWrapsToText",
                  [](ScriptedDevice& s) {
-                   for (int i = 0; i < 4; ++i) s.scan(kRightArrow);
-                   s.scan(kUp);
+                   for (int i = 0; i < 4; ++i) s.scan(pc::kScanRight);
+                   s.scan(pc::kScanUp);
                  },
                  {6, 1, 1, 4}},
         EditCase{"WindowColumn",
-                 [](ScriptedDevice& s) { s.scan(kRightArrow).scan(kRightArrow).scan(kDown); },
+                 [](ScriptedDevice& s) { s.scan(pc::kScanRight).scan(pc::kScanRight).scan(pc::kScanDown); },
                  {7, 1, 2, 4}},
         // T = B = W = 1: the text takes the next colour that is neither.
         EditCase{"TextLikeBackgroundAndWindow",
                  [](ScriptedDevice& s) {
-                   for (int i = 0; i < 6; ++i) s.scan(kUp);
+                   for (int i = 0; i < 6; ++i) s.scan(pc::kScanUp);
                  },
                  {2, 1, 1, 4}},
         EditCase{"TextLikeTheWindow",
@@ -182,12 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {7, 1, 1, 4}},
         EditCase{"OtherKeysChangeNothing",
-                 [](ScriptedDevice& s) { s.keys("x1 ").scan(71).scan(60).key(8); },
+                 [](ScriptedDevice& s) { s.keys("x1 ").scan(pc::kScanHome).scan(pc::kScanF2).key(8); },
                  {7, 1, 1, 4}}),
     [](const ::testing::TestParamInfo<EditCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ColorSchemeTest, MarkersAndSelectionFollowTheKeys) {
-  script().scan(kRightArrow).scan(kDown).scan(kDown);  // background 3
+  script().scan(pc::kScanRight).scan(pc::kScanDown).scan(pc::kScanDown);  // background 3
   std::string mark;
   int marked = -1;
   int textSample = 0;
@@ -212,7 +214,7 @@ void PrintTo(const OkCase& c, std::ostream* os) { *os << c.name; }
 class ColorSchemeOk : public ColorSchemeTest, public ::testing::WithParamInterface<OkCase> {};
 
 TEST_P(ColorSchemeOk, ConfirmsAtOnce) {
-  script().scan(kUp);
+  script().scan(pc::kScanUp);
   GetParam().press(script());
   EXPECT_EQ(Run(), Outcome::Returned);
   EXPECT_EQ(changed, 1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "tool_screens.h"
@@ -95,18 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"AltSeven", [](ScriptedDevice& s) { s.altKey('7'); }, 7},
         // Alt with Shift too: the digit counts once every shift key is up.
         ChoiceCase{"AltShiftThree",
-                   [](ScriptedDevice& s) { s.shift(8 | 2).scan(122).shiftAfterRead(2).shift(0); }, 3},
+                   [](ScriptedDevice& s) {
+                     s.shift(8 | 2).scan(pc::kScanAlt1 + 2).shiftAfterRead(2).shift(0);  // Alt+3
+                   },
+                   3},
         ChoiceCase{"ClickSeven", [](ScriptedDevice& s) { s.click(KeyCell(7).column, 7); }, 7},
         ChoiceCase{"ClickTwoTopLeft",
                    [](ScriptedDevice& s) { s.click(KeyCell(2).column - 2, KeyCell(2).row - 1); }, 2},
         ChoiceCase{"ClickSixBottomRight",
                    [](ScriptedDevice& s) { s.click(KeyCell(6).column + 2, KeyCell(6).row + 1); }, 6},
         ChoiceCase{"AfterKeysThatAreNoSpeed",
-                   [](ScriptedDevice& s) { s.keys("a0x ").scan(72).scan(68).key(13).key(8).key('4'); }, 4}),
+                   [](ScriptedDevice& s) {
+                     s.keys("a0x ").scan(pc::kScanUp).scan(pc::kScanF10).key(13).key(8).key('4');
+                   },
+                   4}),
     [](const ::testing::TestParamInfo<ChoiceCase>& i) { return std::string(i.param.name); });
 
 TEST_F(MouseSpeedTest, OtherKeysAndClicksBesideTheKeysKeepItOpen) {
-  script().keys("a0x-").scan(72).scan(59).scan(68).key(13).key(9).key(' ');
+  script().keys("a0x-").scan(pc::kScanUp).scan(pc::kScanF1).scan(pc::kScanF10).key(13).key(9).key(' ');
   script().altKey('a');
   // The window's corner, left and right of the keys, below them, the speed
   // display, outside the window, the bottom bar's "F1 Help".

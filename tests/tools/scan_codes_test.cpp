@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "tool_screens.h"
@@ -89,7 +90,7 @@ class ScanCodesKeys : public ScanCodesTest, public ::testing::WithParamInterface
 // back after a code.
 TEST_P(ScanCodesKeys, ShowTheirCodeOrThePrompt) {
   ArmHelpProbe();
-  script().scan(80);  // Down first, so that the prompt has to come back
+  script().scan(pc::kScanDown);  // first, so that the prompt has to come back
   GetParam().press(script());
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   EXPECT_EQ(Shown(), GetParam().scan ? Result(GetParam().scan) : Prompt()) << ScreenDump(m.pc.video);
@@ -102,11 +103,11 @@ TEST_P(ScanCodesKeys, ShowTheirCodeOrThePrompt) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, ScanCodesKeys,
     ::testing::Values(
-        KeyCase{"F1", [](ScriptedDevice& s) { s.scan(59); }, 59},
-        KeyCase{"F2", [](ScriptedDevice& s) { s.scan(60); }, 60},
-        KeyCase{"F10", [](ScriptedDevice& s) { s.scan(68); }, 68},
-        KeyCase{"Up", [](ScriptedDevice& s) { s.scan(72); }, 72},
-        KeyCase{"AltF10", [](ScriptedDevice& s) { s.scan(113); }, 113},
+        KeyCase{"F1", [](ScriptedDevice& s) { s.scan(pc::kScanF1); }, 59},
+        KeyCase{"F2", [](ScriptedDevice& s) { s.scan(pc::kScanF2); }, 60},
+        KeyCase{"F10", [](ScriptedDevice& s) { s.scan(pc::kScanF10); }, 68},
+        KeyCase{"Up", [](ScriptedDevice& s) { s.scan(pc::kScanUp); }, 72},
+        KeyCase{"AltF10", [](ScriptedDevice& s) { s.scan(pc::kScanAltF10); }, 113},
         KeyCase{"AltQ", [](ScriptedDevice& s) { s.altKey('q'); }, 16},
         KeyCase{"AltH", [](ScriptedDevice& s) { s.altKey('h'); }, 35},
         KeyCase{"LetterX", [](ScriptedDevice& s) { s.key('x'); }, 0},

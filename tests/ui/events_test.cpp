@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
@@ -74,24 +75,24 @@ TEST(AltLetterTest, TurnsAltScanCodesIntoTheirCharacters) {
 }
 
 TEST_F(EventsTest, ReadKeyTakesAnExtendedKeyAsItsScanCode) {
-  m.device.scan(72);
+  m.device.scan(pc::kScanUp);
   Outcome o = Run([&] {
     do ReadKey(m.ctx);
     while (m.ctx.lastScan == 0 && m.ctx.lastKey.empty());
   });
   ASSERT_EQ(o, Outcome::Returned);
   EXPECT_EQ(m.ctx.lastKey, "");
-  EXPECT_EQ(m.ctx.lastScan, 72);
+  EXPECT_EQ(m.ctx.lastScan, pc::kScanUp);
   EXPECT_EQ(m.ctx.mouseButtons, 0);
 }
 
 TEST_F(EventsTest, GetEventLeavesAnExtendedKeyInTheEvent) {
-  m.device.scan(80);
+  m.device.scan(pc::kScanDown);
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 2); }), Outcome::Returned);
   EXPECT_EQ(m.ctx.lastKey, "");
-  EXPECT_EQ(m.ctx.lastScan, 80);
+  EXPECT_EQ(m.ctx.lastScan, pc::kScanDown);
   EXPECT_EQ(+m.ctx.currentEvent.keyField, ' ');
-  EXPECT_EQ(+m.ctx.currentEvent.scanField, 80);
+  EXPECT_EQ(+m.ctx.currentEvent.scanField, pc::kScanDown);
 
   m.device.key('q');
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 2); }), Outcome::Returned);
@@ -151,7 +152,7 @@ TEST_F(EventsTest, PlainModeGivesF1AndF2BackAsScanCodes) {
   const auto before = Page();
   int quits = 0;
   m.ctx.hooks.confirmQuit = [&](Context&) { ++quits; };
-  for (int scan : {59, 60}) {
+  for (int scan : {pc::kScanF1, pc::kScanF2}) {
     m.device.scan(scan);
     ASSERT_EQ(Run([&] { GetEvent(m.ctx, 2); }), Outcome::Returned);
     EXPECT_EQ(m.ctx.lastScan, scan);
@@ -167,7 +168,7 @@ TEST_F(EventsTest, DialogModeF1StartsHelpAndHandsBackCharacterZero) {
   // Help limits the mouse to the screen's rows again afterwards; the
   // driver's own range reaches further.
   ASSERT_EQ(m.pc.mouse.maxY(), 199);
-  m.device.scan(59);
+  m.device.scan(pc::kScanF1);
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 3); }), Outcome::Returned);
   EXPECT_EQ(m.ctx.lastKey, std::string(1, '\0'));
   EXPECT_EQ(m.ctx.lastScan, 0);
@@ -200,7 +201,7 @@ TEST_F(EventsTest, DialogModeClickBesideF1HelpIsAnOrdinaryClick) {
 
 TEST_F(EventsTest, DesktopF1ShowsHelpAndGoesOnWaiting) {
   DrawMenuBar(m.ctx, 0);
-  m.device.scan(59).key('z');
+  m.device.scan(pc::kScanF1).key('z');
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 1); }), Outcome::Returned);
   EXPECT_EQ(m.ctx.lastKey, "z");
   EXPECT_EQ(m.pc.mouse.maxY(), 24 * 8);
@@ -214,7 +215,7 @@ TEST_F(EventsTest, DesktopF2AsksTheQuitQuestion) {
     ++quits;
     ctx.lastScan = 0;  // the question's own box takes the answer
   };
-  m.device.scan(60).key('z');
+  m.device.scan(pc::kScanF2).key('z');
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 1); }), Outcome::Returned);
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(m.ctx.lastKey, "z");
@@ -243,9 +244,9 @@ TEST_F(EventsTest, AltWithShiftDoesNotActivateTheMenuBar) {
 TEST_F(EventsTest, F10StaysAScanCodeInDialogs) {
   DrawMenuBar(m.ctx, 0);
   for (int mode : {2, 3}) {
-    m.device.scan(68);
+    m.device.scan(pc::kScanF10);
     ASSERT_EQ(Run([&] { GetEvent(m.ctx, mode); }), Outcome::Returned) << "mode " << mode;
-    EXPECT_EQ(m.ctx.lastScan, 68) << "mode " << mode;
+    EXPECT_EQ(m.ctx.lastScan, pc::kScanF10) << "mode " << mode;
     EXPECT_EQ(AttrAt(m.pc.video, 1, 1), 0x17) << "mode " << mode;
   }
 }
