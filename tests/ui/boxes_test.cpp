@@ -327,7 +327,9 @@ TEST_F(BoxesTest, AlertBoxButtonWithoutHotLetter) {
   EXPECT_EQ(m.device.beeps(), 0);
 }
 
-TEST_F(BoxesTest, MalformedAlertSpecificationOnlyBeeps) {
+// A layout not of the form "[" text lines "][" buttons "]": a beep, and the
+// screen and the result as they were.
+TEST_F(BoxesTest, AlertBoxWithAMalformedLayoutOnlyBeeps) {
   for (const char* layout : {"Question][ &Yes ]", "[Question][ &Yes ", "[Question only]", ""}) {
     SCOPED_TRACE(layout);
     test::PaintBackdrop(m);

@@ -9,13 +9,8 @@
 #include "support/harness.h"
 #include "support/screen_reader.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
 
 // A small program loop: the clock in the top right corner kept current,
 // typed characters echoed on row 3, extended keys shown by their scan code
@@ -76,4 +71,4 @@ TEST(Scenario, AProgramStillWaitingWhenTheScriptEndsIsReported) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test
