@@ -12,18 +12,8 @@
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::ConfigBytes;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-using test::WorkDir;
 
 // Text white (7) on blue (1), windows cyan (3), cursor red (4): the window
 // colour differs from the background so that mix-ups show.
@@ -271,4 +261,4 @@ TEST_F(TypedAhead, ByteCoderTakesKeysTypedBeforeItOpened) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

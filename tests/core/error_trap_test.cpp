@@ -14,14 +14,8 @@
 #include "support/harness.h"
 #include "support/screen_reader.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
 
 const std::string kBlank(80, ' ');
 
@@ -325,4 +319,4 @@ TEST(ErrorTrap, PromptInTheCurrentColors) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

@@ -15,16 +15,8 @@
 #include "ui/menus.h"
 #include "ui/windows.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::ConfigBytes;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::WorkDir;
 
 constexpr int kRight = 1;
 
@@ -94,7 +86,7 @@ TEST_F(Settings, OkSavesTheColoursIntoTheStartDirectory) {
 struct LeaveCase {
   const char* name;
   std::string command;
-  std::function<void(test::ScriptedDevice&)> leave;
+  std::function<void(ScriptedDevice&)> leave;
   std::string message;
 };
 void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
@@ -124,26 +116,26 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, SettingsUnchanged,
     ::testing::Values(
         LeaveCase{"ColorsEscape", "color scheme",
-                  [](test::ScriptedDevice& s) { s.scan(pc::kScanUp).key(27); }, kColors},
+                  [](ScriptedDevice& s) { s.scan(pc::kScanUp).key(27); }, kColors},
         LeaveCase{"ColorsCancelYes", "color scheme",
-                  [](test::ScriptedDevice& s) { s.scan(pc::kScanUp).key(13).key('y'); }, kColors},
+                  [](ScriptedDevice& s) { s.scan(pc::kScanUp).key(13).key('y'); }, kColors},
         LeaveCase{"ColorsRightClick", "color scheme",
-                  [](test::ScriptedDevice& s) {
+                  [](ScriptedDevice& s) {
                     s.scan(pc::kScanUp).mouseMove(40, 10).press(kRight).elapse(1500).release(kRight);
                   },
                   kColors},
         LeaveCase{"ColorsRightClickInTheQuestion", "color scheme",
-                  [](test::ScriptedDevice& s) {
+                  [](ScriptedDevice& s) {
                     s.key('c').mouseMove(40, 10).press(kRight).elapse(1500).release(kRight);
                   },
                   kColors},
-        LeaveCase{"SpeedEscape", "mouse speed", [](test::ScriptedDevice& s) { s.key(27); }, kSpeed},
+        LeaveCase{"SpeedEscape", "mouse speed", [](ScriptedDevice& s) { s.key(27); }, kSpeed},
         LeaveCase{"SpeedRightClick", "mouse speed",
-                  [](test::ScriptedDevice& s) {
+                  [](ScriptedDevice& s) {
                     s.mouseMove(60, 30).press(kRight).elapse(1500).release(kRight);
                   },
                   kSpeed}),
     [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

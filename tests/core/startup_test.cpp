@@ -17,18 +17,8 @@
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::ConfigBytes;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-using test::WorkDir;
 
 const std::vector<std::uint8_t> kDefaultTail = {0x19, 0, 7, 0, 1, 0, 1, 0, 4, 0};
 
@@ -471,4 +461,4 @@ TEST(StartUp, AnImpossibleLineCountIsAFatalError) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

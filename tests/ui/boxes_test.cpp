@@ -10,15 +10,8 @@
 #include "ui/events.h"
 #include "ui/screen.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
 
 // Colours 7, 1, 1, 4: boxes are reversed, attribute T x 16 + B; the hot
 // colour of their labels is B + 8 on T.
@@ -40,7 +33,7 @@ class BoxesTest : public ::testing::Test {
 };
 
 TEST_F(BoxesTest, ShowMessageCentredWaitsAndRestores) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   std::vector<std::uint16_t> shown;
   m.device.then([&] { shown = Page(); }).key('q').elapse(kSettle);
@@ -72,11 +65,11 @@ TEST_F(BoxesTest, ShowMessageCentredWaitsAndRestores) {
 }
 
 TEST_F(BoxesTest, ShowMessageEndsOnAKeyAScanOrAButton) {
-  const std::function<void(test::ScriptedDevice&)> inputs[] = {
-      [](test::ScriptedDevice& d) { d.key('\r'); },
-      [](test::ScriptedDevice& d) { d.scan(pc::kScanF1); },
-      [](test::ScriptedDevice& d) { d.click(5, 5, 1); },
-      [](test::ScriptedDevice& d) { d.press(0).elapse(500).release(0); },
+  const std::function<void(ScriptedDevice&)> inputs[] = {
+      [](ScriptedDevice& d) { d.key('\r'); },
+      [](ScriptedDevice& d) { d.scan(pc::kScanF1); },
+      [](ScriptedDevice& d) { d.click(5, 5, 1); },
+      [](ScriptedDevice& d) { d.press(0).elapse(500).release(0); },
   };
   for (const auto& input : inputs) {
     Machine mm;
@@ -106,7 +99,7 @@ TEST_F(BoxesTest, ShowMessageTwoLinesAndPlacement) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
-    test::PaintBackdrop(m);
+    PaintBackdrop(m);
     const auto before = Page();
     m.device.elapse(kSettle);  // the box still looks at the mouse buttons
     ASSERT_EQ(m.run([&] { ShowMessage(m.ctx, k.text, 0, k.column, k.row); }), Outcome::Returned);
@@ -153,7 +146,7 @@ class QuitQuestionTest : public BoxesTest {
 };
 
 TEST_F(QuitQuestionTest, BoxGeometry) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   std::vector<std::uint16_t> shown;
   m.device.then([&] { shown = Page(); }).key('\r').elapse(kSettle);
@@ -199,7 +192,7 @@ TEST_F(QuitQuestionTest, BoxGeometry) {
 TEST_F(QuitQuestionTest, Keys) {
   struct Case {
     const char* name;
-    std::function<void(test::ScriptedDevice&)> input;
+    std::function<void(ScriptedDevice&)> input;
     int focus;
     int result, focusAfter, beeps;
   };
@@ -250,7 +243,7 @@ TEST_F(QuitQuestionTest, TabRedrawsTheFocus) {
 }
 
 TEST_F(QuitQuestionTest, RightClickCancelsWithTheButtonStillDown) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   m.device.mouseMove(40, 12).press(1).elapse(kSettle);
   int focus = 1;
@@ -287,7 +280,7 @@ TEST_F(QuitQuestionTest, PlacementFollowsTheLineCount) {
 }
 
 TEST_F(BoxesTest, AlertBoxWithSeveralLinesAndButtons) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   std::vector<std::string> rows;
   m.device.then([&] {
@@ -332,7 +325,7 @@ TEST_F(BoxesTest, AlertBoxButtonWithoutHotLetter) {
 TEST_F(BoxesTest, AlertBoxWithAMalformedLayoutOnlyBeeps) {
   for (const char* layout : {"Question][ &Yes ]", "[Question][ &Yes ", "[Question only]", ""}) {
     SCOPED_TRACE(layout);
-    test::PaintBackdrop(m);
+    PaintBackdrop(m);
     const auto before = Page();
     const int beeps = m.device.beeps();
     int focus = 1;
@@ -349,7 +342,7 @@ struct EditCase {
   const char* name;
   const char* text;
   int cursor;
-  std::function<void(test::ScriptedDevice&)> input;
+  std::function<void(ScriptedDevice&)> input;
   const char* want;
   int cursorAfter;
   std::string endKey;  // lastKey when editing ended
@@ -511,7 +504,7 @@ TEST_F(BoxesTest, FieldDisplayCursorShapeAndColumnZero) {
 }
 
 TEST_F(BoxesTest, PromptLineForTheDosCommand) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   std::string box, field;
   m.device.then([&] {
@@ -542,4 +535,4 @@ TEST_F(BoxesTest, PromptLineStartsFromTheGivenText) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

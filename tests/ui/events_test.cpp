@@ -16,14 +16,8 @@
 #include "support/work_dir.h"
 #include "ui/menus.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
 
 // Time for the program to take in the last input and come to rest.
 constexpr int kSettle = 10000;
@@ -44,7 +38,7 @@ class EventsTest : public ::testing::Test {
     return m.run(code);
   }
 
-  test::WorkDir dir;  // empty: no help document is found
+  WorkDir dir;  // empty: no help document is found
   Machine m;
 };
 
@@ -148,7 +142,7 @@ TEST_F(EventsTest, OnePassReturnsAtOnceWhenNothingHappened) {
 }
 
 TEST_F(EventsTest, PlainModeGivesF1AndF2BackAsScanCodes) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   int quits = 0;
   m.ctx.hooks.confirmQuit = [&](Context&) { ++quits; };
@@ -163,7 +157,7 @@ TEST_F(EventsTest, PlainModeGivesF1AndF2BackAsScanCodes) {
 }
 
 TEST_F(EventsTest, DialogModeF1StartsHelpAndHandsBackCharacterZero) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   // Help limits the mouse to the screen's rows again afterwards; the
   // driver's own range reaches further.
@@ -177,7 +171,7 @@ TEST_F(EventsTest, DialogModeF1StartsHelpAndHandsBackCharacterZero) {
   // the message line says why.
   const auto now = Page();
   EXPECT_TRUE(std::equal(before.begin(), before.end() - 80, now.begin())) << ScreenDump(m.pc.video);
-  EXPECT_EQ(test::RowText(m.pc.video, 25, 1, 49), "Help is not available: QUORBIT.HYP was not found.");
+  EXPECT_EQ(RowText(m.pc.video, 25, 1, 49), "Help is not available: QUORBIT.HYP was not found.");
   EXPECT_EQ(Page(1), before);
   EXPECT_EQ(m.pc.mouse.maxY(), 24 * 8);
   EXPECT_EQ(m.pc.mouse.cursorShown(), true);
@@ -298,4 +292,4 @@ TEST(CommandFieldTest, IsSpacePaddedAndReadTrimmed) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

@@ -11,15 +11,8 @@
 #include "support/screen_reader.h"
 #include "ui/events.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
 
 // Colours 7, 1, 1, 4: the bars T on B, an open title B on T, hot letters
 // T + 8 on B, the selected item B on C.
@@ -44,7 +37,7 @@ class MenusTest : public ::testing::Test {
     m.useDefaults();
     ReadMenus(m.ctx);
     // A desktop of distinct cells under the bars, so leftovers show.
-    test::PaintBackdrop(m);
+    PaintBackdrop(m);
     DrawMenuBar(m.ctx, 0);
     m.ctx.hooks.runCommand = [this](Context&, const std::string& command) { commands.push_back(command); };
   }
@@ -419,4 +412,4 @@ TEST_F(MenusTest, RightButtonLeavesAndUnknownKeysAreIgnored) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test
