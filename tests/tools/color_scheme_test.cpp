@@ -205,17 +205,11 @@ TEST_F(ColorSchemeTest, MarkersAndSelectionFollowTheKeys) {
   EXPECT_EQ(m.ctx.colors.backgroundColor, 3);
 }
 
-struct OkCase {
-  const char* name;
-  std::function<void(ScriptedDevice&)> press;
-};
-void PrintTo(const OkCase& c, std::ostream* os) { *os << c.name; }
-
-class ColorSchemeOk : public ColorSchemeTest, public ::testing::WithParamInterface<OkCase> {};
+class ColorSchemeOk : public ColorSchemeTest, public ::testing::WithParamInterface<ScriptCase> {};
 
 TEST_P(ColorSchemeOk, ConfirmsAtOnce) {
   script().scan(pc::kScanUp);
-  GetParam().press(script());
+  GetParam().play(script());
   EXPECT_EQ(Run(), Outcome::Returned);
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(Colors(m.ctx.colors), (Four{6, 1, 1, 4}));
@@ -223,12 +217,12 @@ TEST_P(ColorSchemeOk, ConfirmsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, ColorSchemeOk,
-    ::testing::Values(OkCase{"o", [](ScriptedDevice& s) { s.key('o'); }},
-                      OkCase{"O", [](ScriptedDevice& s) { s.key('O'); }},
-                      OkCase{"TabEnter", [](ScriptedDevice& s) { s.key(9).key(13); }},
-                      OkCase{"ClickOkLeft", [](ScriptedDevice& s) { s.click(34, 20); }},
-                      OkCase{"ClickOkRight", [](ScriptedDevice& s) { s.click(39, 20); }}),
-    [](const ::testing::TestParamInfo<OkCase>& i) { return std::string(i.param.name); });
+    ::testing::Values(ScriptCase{"o", [](ScriptedDevice& s) { s.key('o'); }},
+                      ScriptCase{"O", [](ScriptedDevice& s) { s.key('O'); }},
+                      ScriptCase{"TabEnter", [](ScriptedDevice& s) { s.key(9).key(13); }},
+                      ScriptCase{"ClickOkLeft", [](ScriptedDevice& s) { s.click(34, 20); }},
+                      ScriptCase{"ClickOkRight", [](ScriptedDevice& s) { s.click(39, 20); }}),
+    CaseName);
 
 TEST_F(ColorSchemeTest, EnterAtTheStartAsksTheCancelQuestion) {
   script().key(13);

@@ -126,18 +126,12 @@ TEST_F(MouseSpeedTest, OtherKeysAndClicksBesideTheKeysKeepItOpen) {
   EXPECT_FALSE(Saying());
 }
 
-struct LeaveCase {
-  const char* name;
-  std::function<void(ScriptedDevice&)> leave;
-};
-void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
-
-class MouseSpeedNoChange : public MouseSpeedTest, public ::testing::WithParamInterface<LeaveCase> {};
+class MouseSpeedNoChange : public MouseSpeedTest, public ::testing::WithParamInterface<ScriptCase> {};
 
 // Escape or a right click change nothing and say so until a new key or
 // button; the key that dismisses the message is taken.
 TEST_P(MouseSpeedNoChange, SaysSoUntilAKeyAndTakesIt) {
-  GetParam().leave(script());
+  GetParam().play(script());
   bool said = false;
   script().elapse(2000).then([&] { said = Saying(); }).key('7');
   EXPECT_EQ(Run(), Outcome::Returned);
@@ -153,15 +147,15 @@ TEST_P(MouseSpeedNoChange, SaysSoUntilAKeyAndTakesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, MouseSpeedNoChange,
     ::testing::Values(
-        LeaveCase{"Escape", [](ScriptedDevice& s) { s.key(27); }},
-        LeaveCase{"RightClick", [](ScriptedDevice& s) { s.click(38, 10, kRightButton); }},
+        ScriptCase{"Escape", [](ScriptedDevice& s) { s.key(27); }},
+        ScriptCase{"RightClick", [](ScriptedDevice& s) { s.click(38, 10, kRightButton); }},
         // Held a while: the message waits for the release, then for a key.
-        LeaveCase{"RightButtonHeld",
-                  [](ScriptedDevice& s) {
-                    s.mouseMove(60, 20).press(kRightButton).elapse(1500);
-                    s.mouseMove(61, 20).release(kRightButton);
-                  }}),
-    [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
+        ScriptCase{"RightButtonHeld",
+                   [](ScriptedDevice& s) {
+                     s.mouseMove(60, 20).press(kRightButton).elapse(1500);
+                     s.mouseMove(61, 20).release(kRightButton);
+                   }}),
+    CaseName);
 
 struct HeightCase {
   int lines;

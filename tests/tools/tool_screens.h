@@ -4,6 +4,7 @@
 // PaintBackdrop (support/harness.h).
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,15 @@ inline std::string FirstDifference(const std::vector<std::uint16_t>& a,
       return "row " + std::to_string(i / 80 + 1) + " column " + std::to_string(i % 80 + 1);
   return a.size() == b.size() ? "" : "size";
 }
+
+// A row of a table that is a script and nothing more: what it plays to the
+// tool, and its name.
+struct ScriptCase {
+  const char* name;
+  std::function<void(ScriptedDevice&)> play;
+};
+inline void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+inline std::string CaseName(const ::testing::TestParamInfo<ScriptCase>& i) { return i.param.name; }
 
 // A tool on a machine with the installation's defaults, opened over the
 // backdrop; before is the screen as the tool found it.
