@@ -45,8 +45,8 @@ inline std::string CaseName(const ::testing::TestParamInfo<ScriptCase>& i) { ret
 // backdrop; before is the screen as the tool found it.
 class ToolScenario : public ::testing::Test {
  public:
-  using Tool = std::function<void(Context&)>;
-  explicit ToolScenario(Tool tool, ScriptedDevice::Options options = {})
+  using Opening = std::function<void(Context&)>;
+  explicit ToolScenario(Opening tool, ScriptedDevice::Options options = {})
       : m(options), tool_(std::move(tool)) {
     m.useDefaults();
     PaintBackdrop(m);
@@ -69,7 +69,7 @@ class ToolScenario : public ::testing::Test {
   std::vector<std::uint16_t> before;
 
  private:
-  Tool tool_;
+  Opening tool_;
 };
 
 }  // namespace quorbit::test
