@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 
 namespace quorbit::pc {
@@ -14,7 +15,7 @@ using test::Outcome;
 
 TEST(IdleTest, AnIdleKeyLoopSleepsUntilTheNextSecondAndSeesEveryKeyInOrder) {
   Machine m;
-  m.device.key('a').elapse(2500).key('b').scan(72);
+  m.device.key('a').elapse(2500).key('b').scan(kScanUp);
   std::string seen;
   std::vector<std::string> times;
   Outcome o = m.run([&] {
@@ -36,7 +37,7 @@ TEST(IdleTest, AnIdleKeyLoopSleepsUntilTheNextSecondAndSeesEveryKeyInOrder) {
 
 TEST(IdleTest, RepeatedReadsOfTheShiftFlagsAnswerWhatTheySawBeforeAnySleep) {
   Machine m;
-  m.device.shift(8 | 2).scan(30).shift(0);
+  m.device.shift(8 | 2).scan(kScanAltA).shift(0);
   int first = -1, second = -1, third = -1;
   Outcome o = m.run([&] {
     std::string k;
