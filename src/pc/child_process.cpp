@@ -10,6 +10,7 @@ namespace quorbit::pc {
 
 namespace {
 
+// One past the highest signal number.
 #ifdef NSIG
 constexpr int kSignalLimit = NSIG;
 #else
@@ -58,7 +59,7 @@ pid_t StartChild(const ChildStart& start) {
     if (pid == 0) InChild(start);
     if (pid > 0) return static_cast<pid_t>(pid);
     if (errno == ENOMEM || errno == EAGAIN) return -1;
-    // Refused (a seccomp filter, an old kernel): a copy, as for a command.
+    // Refused (a seccomp filter, an old kernel): a copy instead.
   }
 #endif
   const pid_t pid = fork();
