@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "shared/context.h"
 #include "help/document.h"
 #include "helpview/bookmark_file.h"
 #include "helpview/command_line.h"

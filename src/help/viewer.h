@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "shared/context.h"
 #include "help/document.h"
 #include "help/viewer_history.h"
 #include "help/viewer_screen.h"

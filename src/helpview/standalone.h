@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/context.h"
+#include "shared/context.h"
 #include "help/document.h"
 #include "helpview/printing.h"
 

@@ -54,7 +54,7 @@ quorbit_help_document(quorbit_page_help SOURCE ${CMAKE_BINARY_DIR}/page.hsrc OUT
 # The program. Its sleeps unwind into the page (Asyncify); the help
 # document lies where an installed program finds its own.
 add_executable(quorbit src/web_main.cpp ${CMAKE_BINARY_DIR}/vga_faces.cpp)
-target_link_libraries(quorbit PRIVATE quorbit_core quorbit_web)
+target_link_libraries(quorbit PRIVATE quorbit_program quorbit_web)
 add_dependencies(quorbit quorbit_page_help)
 set_target_properties(quorbit PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page_dir} SUFFIX .js
   LINK_DEPENDS "${page_src}/page.js;${CMAKE_BINARY_DIR}/QUORBIT.HYP")

@@ -1,7 +1,7 @@
 #pragma once
 // The whole program: start-up, then the main loop. It never returns; the
 // program ends by throwing pc::ProgramEnd, which main catches.
-#include "app/context.h"
+#include "shared/context.h"
 
 namespace quorbit {
 

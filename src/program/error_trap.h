@@ -4,7 +4,7 @@
 // device errors, is retried or skipped as the user answers.
 #include <string>
 
-#include "app/context.h"
+#include "shared/context.h"
 #include "pc/pc_error.h"
 
 namespace quorbit {

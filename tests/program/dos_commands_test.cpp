@@ -1,7 +1,7 @@
 // The DOS command line and the DOS shell on the scripted device: the prompt,
 // what is handed to the command interpreter, the screen DOS is given, and
 // the screen, cursor and colours the program gets back.
-#include "core/dos_commands.h"
+#include "program/dos_commands.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/dispatcher.h"
-#include "core/error_trap.h"
-#include "core/startup.h"
+#include "program/dispatcher.h"
+#include "program/error_trap.h"
+#include "program/startup.h"
 #include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"

@@ -1,6 +1,6 @@
 // Start-up: the configuration record, the start directory, the video check,
 // the mouse driver and the installation dialog, on the scripted device.
-#include "core/startup.h"
+#include "program/startup.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error_trap.h"
-#include "core/program.h"
+#include "program/error_trap.h"
+#include "program/program.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"

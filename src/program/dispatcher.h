@@ -2,7 +2,7 @@
 // The main loop behind the menus and the command dispatcher.
 #include <string>
 
-#include "app/context.h"
+#include "shared/context.h"
 
 namespace quorbit {
 

@@ -3,7 +3,7 @@
 // the video check, the installation dialog and the mouse driver set-up.
 #include <string>
 
-#include "app/context.h"
+#include "shared/context.h"
 
 namespace quorbit {
 

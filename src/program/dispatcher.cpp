@@ -1,9 +1,9 @@
-#include "core/dispatcher.h"
+#include "program/dispatcher.h"
 
 #include <string_view>
 
-#include "core/dos_commands.h"
-#include "core/startup.h"
+#include "program/dos_commands.h"
+#include "program/startup.h"
 #include "pc/ascii.h"
 #include "pc/clock.h"
 #include "pc/pc_error.h"

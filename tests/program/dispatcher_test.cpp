@@ -1,6 +1,6 @@
 // The dispatcher: the command table, hot keys, the wait for Alt, help, the
 // quit question, and saving the configuration.
-#include "core/dispatcher.h"
+#include "program/dispatcher.h"
 
 #include <unistd.h>
 
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error_trap.h"
-#include "core/startup.h"
+#include "program/error_trap.h"
+#include "program/startup.h"
 #include "support/harness.h"
 #include "support/help_documents.h"
 #include "support/screen_reader.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/color_scheme.h"
-#include "app/config_record.h"
-#include "app/help_viewer_flags.h"
-#include "app/input_event.h"
-#include "app/menu_table.h"
-#include "app/window_table.h"
+#include "shared/color_scheme.h"
+#include "shared/config_record.h"
+#include "shared/help_viewer_flags.h"
+#include "shared/input_event.h"
+#include "shared/menu_table.h"
+#include "shared/window_table.h"
 #include "pc/pc.h"
 
 namespace quorbit {

@@ -3,7 +3,7 @@
 // command line typed at a prompt, and the interactive command interpreter.
 #include <string>
 
-#include "app/context.h"
+#include "shared/context.h"
 
 namespace quorbit {
 

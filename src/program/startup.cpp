@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "program/startup.h"
 
 #include "pc/error_numbers.h"
 #include "pc/errors.h"

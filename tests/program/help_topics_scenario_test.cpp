@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "help/document.h"
 #include "help/help.h"
 #include "pc/scan_codes.h"

@@ -1,8 +1,8 @@
-#include "core/program.h"
+#include "program/program.h"
 
-#include "core/dispatcher.h"
-#include "core/error_trap.h"
-#include "core/startup.h"
+#include "program/dispatcher.h"
+#include "program/error_trap.h"
+#include "program/startup.h"
 #include "help/help.h"
 #include "ui/boxes.h"
 #include "ui/menus.h"

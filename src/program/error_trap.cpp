@@ -1,4 +1,4 @@
-#include "core/error_trap.h"
+#include "program/error_trap.h"
 
 #include <array>
 #include <memory>

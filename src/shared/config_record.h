@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/color_scheme.h"
+#include "shared/color_scheme.h"
 
 namespace quorbit {
 

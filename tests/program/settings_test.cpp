@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/dispatcher.h"
-#include "core/startup.h"
+#include "program/dispatcher.h"
+#include "program/startup.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"

@@ -1,6 +1,6 @@
 // The error trap as the user meets it: the two bottom rows after a fatal
 // error, the device-error prompt and what each answer does.
-#include "core/error_trap.h"
+#include "program/error_trap.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // heights, the start-up banner, the quit question and the main loop.
 #include <gtest/gtest.h>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"

@@ -1,4 +1,4 @@
-#include "core/dos_commands.h"
+#include "program/dos_commands.h"
 
 #include <vector>
 
