@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "shared/context.h"
-#include "help/document.h"
+#include "document/document.h"
 #include "helpview/bookmark_file.h"
 #include "helpview/command_line.h"
 #include "helpview/leftovers.h"

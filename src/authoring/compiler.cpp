@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
-#include "authoring/pack_line.h"
-#include "help/document_format.h"
+#include "document/pack_line.h"
+#include "document/document_format.h"
 #include "pc/code_page.h"
-#include "help/expand_line.h"
+#include "document/expand_line.h"
 #include "pc/ascii.h"
 
 namespace quorbit {

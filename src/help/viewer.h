@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "shared/context.h"
-#include "help/document.h"
+#include "document/document.h"
 #include "help/viewer_history.h"
 #include "help/viewer_screen.h"
 #include "pc/video.h"

@@ -1,6 +1,6 @@
 #include "helpview/failures.h"
 
-#include "help/document.h"
+#include "document/document.h"
 #include "pc/error_numbers.h"
 
 namespace quorbit::helpview {

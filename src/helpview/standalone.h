@@ -11,7 +11,7 @@
 #include <string>
 
 #include "shared/context.h"
-#include "help/document.h"
+#include "document/document.h"
 #include "helpview/printing.h"
 
 namespace quorbit::helpview {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "help/document.h"
+#include "document/document.h"
 #include "helpview/command_line.h"
 #include "helpview/opening.h"
 #include "helpview/topic_lookup.h"

@@ -27,12 +27,13 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
       {"term", {"term", "pc"}},
       {"web", {"web", "pc"}},
       {"shared", {"shared", "pc"}},
-      {"help", {"help", "shared", "pc"}},
-      {"ui", {"ui", "help", "shared", "pc"}},
-      {"tools", {"tools", "ui", "help", "shared", "pc"}},
-      {"program", {"program", "tools", "ui", "help", "shared", "pc"}},
-      {"authoring", {"authoring", "help", "pc"}},
-      {"helpview", {"helpview", "help", "shared", "pc"}},
+      {"document", {"document", "pc"}},
+      {"help", {"help", "document", "shared", "pc"}},
+      {"ui", {"ui", "help", "document", "shared", "pc"}},
+      {"tools", {"tools", "ui", "help", "document", "shared", "pc"}},
+      {"program", {"program", "tools", "ui", "help", "document", "shared", "pc"}},
+      {"authoring", {"authoring", "document", "pc"}},
+      {"helpview", {"helpview", "help", "document", "shared", "pc"}},
   };
   return allowed;
 }
@@ -83,7 +84,7 @@ TEST(Layers, TheRulesCatchAnUpwardInclude) {
       {"tools", "ui/dialogs.h", false},  {"program", "tools/calculator.h", false},
       {"term", "pc/video.h", false},     {"pc", "pc/video.h", false},
       {"authoring", "shared/context.h", true}, {"authoring", "ui/screen.h", true},
-      {"help", "authoring/compiler.h", true}, {"authoring", "help/document_format.h", false},
+      {"help", "authoring/compiler.h", true}, {"authoring", "document/document_format.h", false},
       {"helpview", "term/cp437.h", true},    {"helpview", "ui/boxes.h", true},
       {"helpview", "program/program.h", true},  {"help", "helpview/menu.h", true},
       {"helpview", "help/viewer.h", false},  {"helpview", "shared/context.h", false},

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "program/program.h"
-#include "help/document.h"
+#include "document/document.h"
 #include "help/help.h"
 #include "pc/scan_codes.h"
 #include "support/harness.h"

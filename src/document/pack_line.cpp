@@ -1,4 +1,4 @@
-#include "authoring/pack_line.h"
+#include "document/pack_line.h"
 
 #include <cstdint>
 #include <vector>

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "help/document_format.h"
-#include "help/expand_line.h"
+#include "document/document_format.h"
+#include "document/expand_line.h"
 #include "pc/dos.h"
 #include "pc/errors.h"
 

@@ -1,4 +1,4 @@
-#include "help/expand_line.h"
+#include "document/expand_line.h"
 
 #include <gtest/gtest.h>
 

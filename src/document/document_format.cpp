@@ -1,4 +1,4 @@
-#include "help/document_format.h"
+#include "document/document_format.h"
 
 #include <algorithm>
 #include <cstdlib>

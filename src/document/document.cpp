@@ -1,4 +1,4 @@
-#include "help/document.h"
+#include "document/document.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
-#include "authoring/pack_line.h"
+#include "document/pack_line.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "help/expand_line.h"
+#include "document/expand_line.h"
 #include "support/hex.h"
 
 namespace quorbit {

@@ -1,4 +1,4 @@
-#include "help/document.h"
+#include "document/document.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "help/hand_document.h"
+#include "document/hand_document.h"
 #include "pc/video.h"
 #include "support/harness.h"
 #include "support/work_dir.h"
