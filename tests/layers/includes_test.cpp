@@ -1,7 +1,7 @@
 // The rooms of src/ point down only. This reads every include of the sources
 // and fails on one that reaches a room its file may not see. The build guards
-// the same thing (each room compiles against a view of the rooms below it);
-// this test names the offending line.
+// the same thing (each room compiles against a view of the rooms below it,
+// made from the same table); this test names the offending line.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,29 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include "layer_table.h"
 #include "support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// What each room may include, itself included.
-const std::map<std::string, std::set<std::string>>& Allowed() {
-  static const std::map<std::string, std::set<std::string>> allowed = {
-      {"pc", {"pc"}},
-      {"term", {"term", "pc"}},
-      {"web", {"web", "pc"}},
-      {"shared", {"shared", "pc"}},
-      {"document", {"document", "pc"}},
-      {"help", {"help", "document", "shared", "pc"}},
-      {"ui", {"ui", "help", "document", "shared", "pc"}},
-      {"tools", {"tools", "ui", "help", "document", "shared", "pc"}},
-      {"program", {"program", "tools", "ui", "help", "document", "shared", "pc"}},
-      {"authoring", {"authoring", "document", "pc"}},
-      {"helpview", {"helpview", "help", "document", "shared", "pc"}},
-  };
-  return allowed;
-}
+// What each room may include, itself included: the layer table the build
+// makes the rooms from.
+const std::map<std::string, std::set<std::string>>& Allowed() { return quorbit::test::kLayerTable; }
 
 // The room an include names ("ui/boxes.h" -> "ui"), or nothing for a system
 // header or a file of the same folder.
@@ -91,6 +78,10 @@ TEST(Layers, TheRulesCatchAnUpwardInclude) {
       {"web", "term/key_table.h", true},     {"web", "ui/screen.h", true},
       {"pc", "web/page.h", true},            {"term", "web/key_map.h", true},
       {"web", "pc/video.h", false},
+      {"authoring", "help/viewer.h", true},   {"authoring", "document/document.h", false},
+      {"document", "help/viewer.h", true},    {"document", "shared/context.h", true},
+      {"document", "authoring/compiler.h", true}, {"document", "pc/dos.h", false},
+      {"help", "document/document.h", false}, {"helpview", "document/document.h", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(!Violation(c.room, c.include).empty(), c.forbidden)
