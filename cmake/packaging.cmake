@@ -5,14 +5,16 @@ install(TARGETS quorbit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/quorbit-help DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/QUORBIT.HYP DESTINATION ${CMAKE_INSTALL_DATADIR}/quorbit)
 
-# The manual pages, compressed as Debian keeps them (-n: no name or time in
-# the header, so the same page gives the same bytes).
+# The manual pages with the version filled in (build/man), compressed as
+# Debian keeps them (-n: no name or time in the header, so the same page
+# gives the same bytes).
 find_program(GZIP gzip REQUIRED)
 set(manual_pages)
 foreach(page quorbit.1 quorbit-help.1)
+  configure_file(${CMAKE_SOURCE_DIR}/data/${page}.in ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page}.gz
-    COMMAND ${GZIP} -9nc ${CMAKE_SOURCE_DIR}/data/${page} > ${CMAKE_BINARY_DIR}/${page}.gz
-    DEPENDS ${CMAKE_SOURCE_DIR}/data/${page}
+    COMMAND ${GZIP} -9nc ${CMAKE_BINARY_DIR}/man/${page} > ${CMAKE_BINARY_DIR}/${page}.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}
     COMMENT "Compressing the manual page ${page}")
   list(APPEND manual_pages ${CMAKE_BINARY_DIR}/${page}.gz)
 endforeach()

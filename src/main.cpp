@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "quorbit_version.h"
 #include "terminal_main.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "quorbit_version.h"
+
 namespace quorbit::helpview {
 
 namespace {
@@ -46,7 +48,7 @@ std::string ShortUsage(const std::string& name, bool carriesDocument) {
   return UsageLine(name, carriesDocument) + "Try '" + name + " --help' for more.\n";
 }
 
-const char* const kVersionText = "quorbit-help (Quorbit) 1.0\n";
+const char* const kVersionText = "quorbit-help (Quorbit) " QUORBIT_VERSION "\n";
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;

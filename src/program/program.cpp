@@ -4,6 +4,7 @@
 #include "program/error_trap.h"
 #include "program/startup.h"
 #include "help/help.h"
+#include "quorbit_version.h"
 #include "ui/boxes.h"
 #include "ui/menus.h"
 #include "ui/screen.h"
@@ -32,7 +33,7 @@ void RunProgram(Context& ctx) {
   ctx.helpDirectories = InstalledHelpDirectories(ctx.pc.dos.programPath());
   ctx.helpContext = 11;
 
-  ShowMessage(ctx, "Quorbit, Version 1.0", 2, 0, 0);
+  ShowMessage(ctx, "Quorbit, Version " QUORBIT_VERSION, 2, 0, 0);
 
   MouseCursor(ctx, 1);
   ctx.pc.console.showCursor(false);
