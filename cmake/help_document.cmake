@@ -34,3 +34,30 @@ function(quorbit_help_document target)
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${output})
 endfunction()
+
+# quorbit_help_topics(<target> SOURCE <source>...)
+# An interface library whose help_topics.h names the topic numbers of the
+# sources after their topics (quorbit-author --topics-header): code that
+# links it opens a topic by its name. The header is replaced only when it
+# changes, so a new quorbit-author rebuilds nothing that includes it.
+function(quorbit_help_topics target)
+  cmake_parse_arguments(TOPICS "" "" "SOURCE" ${ARGN})
+  set(sources)
+  foreach(source ${TOPICS_SOURCE})
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${source})
+  endforeach()
+  set(folder ${CMAKE_BINARY_DIR}/generated/${target})
+  set(header ${folder}/help_topics.h)
+  add_custom_command(OUTPUT ${header}
+    COMMAND quorbit-author --topics-header ${header}.new ${sources}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${header}.new ${header}
+    BYPRODUCTS ${header}.new
+    DEPENDS quorbit-author ${sources}
+    COMMENT "Naming the help topics in ${target}"
+    VERBATIM)
+  add_custom_target(${target}_header DEPENDS ${header})
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE ${folder})
+  add_dependencies(${target} ${target}_header)
+endfunction()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "authoring/compiler.h"
+#include "authoring/topics_header.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr int kUsageOrFileError = 2;
 
 const char kUsage[] =
     "Usage: quorbit-author [--behind PROGRAM] -o DOCUMENT SOURCE...\n"
+    "       quorbit-author --topics-header HEADER SOURCE...\n"
     "\n"
     "Compiles help sources into a help document. The sources are read one\n"
     "after the other as one text. Errors are reported as FILE:LINE: MESSAGE,\n"
@@ -30,6 +32,10 @@ const char kUsage[] =
     "  --behind PROGRAM        the self-displaying form: a copy of PROGRAM with\n"
     "                          the document, the viewer's menu and topics and\n"
     "                          the trailer behind it\n"
+    "  --topics-header HEADER  instead of a document, a C++ header of the topic\n"
+    "                          numbers, each named after its topic: for topic 5\n"
+    "                          \"F1 CALCULATE BASE\", kF1CalculateBase = 5 in\n"
+    "                          namespace quorbit::topics\n"
     "  -h, --help              this text and the source language\n"
     "\n"
     "The source language\n"
@@ -93,7 +99,7 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string output, behind;
+  std::string output, behind, topicsHeader;
   bool selfDisplaying = false;
   std::vector<std::string> sourcePaths;
   for (int i = 1; i < argc; ++i) {
@@ -102,16 +108,18 @@ int main(int argc, char** argv) {
       std::cout << kUsage << quorbit::kSourceLanguage;
       return 0;
     }
-    if (arg == "-o" || arg == "--output" || arg == "--behind") {
+    if (arg == "-o" || arg == "--output" || arg == "--behind" || arg == "--topics-header") {
       if (i + 1 >= argc) return Usage(arg + " needs a file name");
-      (arg == "--behind" ? behind : output) = argv[++i];
+      (arg == "--behind" ? behind : arg == "--topics-header" ? topicsHeader : output) = argv[++i];
       if (arg == "--behind") selfDisplaying = true;
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option " + arg);
     sourcePaths.push_back(arg);
   }
-  if (output.empty()) return Usage("no document to write (-o DOCUMENT)");
+  if (!topicsHeader.empty() && (!output.empty() || selfDisplaying))
+    return Usage("--topics-header writes the header alone, without -o or --behind");
+  if (output.empty() && topicsHeader.empty()) return Usage("no document to write (-o DOCUMENT)");
   if (sourcePaths.empty()) return Usage("no source to compile");
 
   std::vector<quorbit::SourceFile> sources;
@@ -138,9 +146,17 @@ int main(int argc, char** argv) {
   for (const quorbit::SourceError& error : result.errors) std::cerr << error.text() << "\n";
   if (!result.ok()) return kSourceErrors;
 
+  std::vector<std::uint8_t> bytes = result.document;
+  if (!topicsHeader.empty()) {
+    const quorbit::TopicsHeader header = quorbit::MakeTopicsHeader(result.topics);
+    for (const quorbit::SourceError& error : header.errors) std::cerr << error.text() << "\n";
+    if (!header.errors.empty()) return kSourceErrors;
+    bytes.assign(header.text.begin(), header.text.end());
+    output = topicsHeader;
+  }
   std::string why;
   // The self-displaying form is a program.
-  if (!WriteWhole(output, result.document, selfDisplaying ? 0755 : 0644, why)) {
+  if (!WriteWhole(output, bytes, selfDisplaying ? 0755 : 0644, why)) {
     std::cerr << "quorbit-author: cannot write " << output << ": " << why << "\n";
     return kUsageOrFileError;
   }

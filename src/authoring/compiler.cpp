@@ -186,7 +186,12 @@ class Compiler {
     });
     for (const auto& [pos, message] : errors_)
       result.errors.push_back({sources_[static_cast<std::size_t>(pos.file)].name, pos.line, message});
-    if (!result.errors.empty()) result.document.clear();
+    if (!result.errors.empty()) {
+      result.document.clear();
+      return result;
+    }
+    for (const TopicSource& topic : topics_)
+      result.topics.push_back({topic.name, sources_[static_cast<std::size_t>(topic.pos.file)].name, topic.pos.line});
     return result;
   }
 

@@ -131,17 +131,17 @@ void RunCommand(Context& ctx, const std::string& commandIn) {
 }
 
 void RunHelpCommand(Context& ctx) {
-  ctx.helpContext = 11;
+  ctx.helpContext = topics::kQuorbitHelp;
   // The same steps as F1: screen saved, help, screen and mouse range back.
   HelpStart(ctx);
-  ctx.helpContext = 11;
+  ctx.helpContext = topics::kQuorbitHelp;
 }
 
 void ConfirmQuit(Context& ctx) {
-  ctx.helpContext = 4;
+  ctx.helpContext = topics::kF1Quit;
   int focus = 1;
   if (AskYesNo(ctx, "Would you like to Quit ?", focus) != 1) {
-    ctx.helpContext = 11;
+    ctx.helpContext = topics::kQuorbitHelp;
     return;
   }
   auto& video = ctx.pc.video;

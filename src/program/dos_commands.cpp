@@ -61,7 +61,7 @@ std::string FreeMemoryLine(long bytes) {
 void RunDosCommandLine(Context& ctx) {
   auto& console = ctx.pc.console;
   const TextCursor cursor = SaveCursor(ctx.pc.video);
-  ctx.helpContext = 2;
+  ctx.helpContext = topics::kF1CommandLine;
 
   // The whole screen, kept while the prompt (and help from it) runs.
   const int lines = ctx.screenLines;
@@ -92,7 +92,7 @@ void RunDosCommandLine(Context& ctx) {
   }
   // The cursor as the screen had it before the prompt, too.
   RestoreCursor(ctx.pc.video, cursor);
-  ctx.helpContext = 11;
+  ctx.helpContext = topics::kQuorbitHelp;
 }
 
 void RunDosShell(Context& ctx) {

@@ -31,7 +31,7 @@ void RunProgram(Context& ctx) {
 
   ctx.helpFileName = kHelpFileName;
   ctx.helpDirectories = InstalledHelpDirectories(ctx.pc.dos.programPath());
-  ctx.helpContext = 11;
+  ctx.helpContext = topics::kQuorbitHelp;
 
   ShowMessage(ctx, "Quorbit, Version " QUORBIT_VERSION, 2, 0, 0);
 

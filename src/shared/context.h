@@ -13,6 +13,8 @@
 #include "shared/menu_table.h"
 #include "shared/window_table.h"
 #include "pc/pc.h"
+// The help document's topic numbers by name, made by the build.
+#include "help_topics.h"
 
 namespace quorbit {
 
@@ -68,7 +70,7 @@ struct Context {
   // Where the help document is looked for when the current directory has
   // none: the copy installed with the program.
   std::vector<std::string> helpDirectories;
-  int helpContext = 11;
+  int helpContext = topics::kQuorbitHelp;
   HelpViewerFlags helpViewer;
   // While the message line says that no help could be shown: its row, the
   // cells the notice covers and the notice's own, so that the next key or
