@@ -21,7 +21,7 @@ namespace quorbit {
 struct Context;
 
 // The only calls that run upward: the event loop starts a menu command or
-// the quit question, which live in the program core above the toolkit.
+// the quit question, which live in the program room above the toolkit.
 // Start-up installs them; without them the event loop does nothing there.
 struct Hooks {
   std::function<void(Context&, const std::string&)> runCommand;
