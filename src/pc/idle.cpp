@@ -26,7 +26,10 @@ void Idle::polled(PollKind kind, bool news) {
   if (news) ++wakes_;
   Seen& seen = seen_[static_cast<int>(kind)];
   if (seen.wake != wakes_) {
-    seen = {wakes_, 1};
+    // The poll that found the news is not a quiet one: the end of a wait
+    // for Alt to go up is often read twice more on the way back to the
+    // keyboard.
+    seen = {wakes_, news ? 0 : 1};
     return;
   }
   // A program may read the same state twice in one pass (the main loop

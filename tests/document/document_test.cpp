@@ -13,17 +13,10 @@
 #include "support/harness.h"
 #include "support/work_dir.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
 
 using namespace std::string_literals;
-using test::HandDocument;
-using test::HandLayout;
-using test::HandLine;
-using test::HandLink;
-using test::HandTarget;
-using test::HandTopic;
-
 // Two topics: a window with a title, an empty line, a plain line and a link
 // line, and a pop-up of one line.
 HandDocument TwoTopics() {
@@ -74,8 +67,8 @@ class ReaderTest : public ::testing::Test {
     return text;
   }
 
-  test::WorkDir dir;
-  test::Machine m;
+  WorkDir dir;
+  Machine m;
   std::vector<int> trapped;
   HelpDocument doc{m.pc};
 };
@@ -285,29 +278,29 @@ TEST_F(ReaderTest, OffsetsAndCountsPastTheEndOfTheFile) {
   struct Case {
     const char* name;
     int topic;
-    void (*damage)(test::LeBytes& bytes, const HandLayout& where);
+    void (*damage)(LeBytes& bytes, const HandLayout& where);
   };
   const Case cases[] = {
       {"record offset past the end", 1,
-       [](test::LeBytes& b, const HandLayout& w) { b.put32(w.topicTable, static_cast<std::uint32_t>(b.size())); }},
+       [](LeBytes& b, const HandLayout& w) { b.put32(w.topicTable, static_cast<std::uint32_t>(b.size())); }},
       {"record offset at 4 GB", 1,
-       [](test::LeBytes& b, const HandLayout& w) { b.put32(w.topicTable, 0xFFFFFFF0u); }},
+       [](LeBytes& b, const HandLayout& w) { b.put32(w.topicTable, 0xFFFFFFF0u); }},
       {"record header cut by the end", 2,
-       [](test::LeBytes& b, const HandLayout& w) {
+       [](LeBytes& b, const HandLayout& w) {
          b.put32(w.topicTable + 10, static_cast<std::uint32_t>(b.size() - 10));
        }},
       // The second topic's record is the last before the topic table: a
       // line count of 255 runs its line table past the end.
       {"line table longer than the record", 2,
-       [](test::LeBytes& b, const HandLayout& w) { b.data[w.records[1] + 10] = 255; }},
+       [](LeBytes& b, const HandLayout& w) { b.data[w.records[1] + 10] = 255; }},
       {"link records past the end", 2,
-       [](test::LeBytes& b, const HandLayout& w) { b.data[w.records[1] + 11] = 255; }},
+       [](LeBytes& b, const HandLayout& w) { b.data[w.records[1] + 11] = 255; }},
       {"stored line longer than the file", 2,
-       [](test::LeBytes& b, const HandLayout& w) { b.data[w.records[1] + kTopicHeaderSize] = 250; }},
+       [](LeBytes& b, const HandLayout& w) { b.data[w.records[1] + kTopicHeaderSize] = 250; }},
   };
   for (const Case& c : cases) {
     HandLayout where;
-    test::LeBytes bytes{TwoTopics().bytes(&where)};
+    LeBytes bytes{TwoTopics().bytes(&where)};
     c.damage(bytes, where);
     ASSERT_EQ(Open(bytes.data), 0) << c.name;
     EXPECT_EQ(LoadTopic(doc, c.topic), kInvalidDocument) << c.name;
@@ -315,7 +308,7 @@ TEST_F(ReaderTest, OffsetsAndCountsPastTheEndOfTheFile) {
   // The tables themselves past the end refuse the document.
   for (std::size_t field : {58u, 62u}) {
     HandLayout where;
-    test::LeBytes bytes{TwoTopics().bytes(&where)};
+    LeBytes bytes{TwoTopics().bytes(&where)};
     bytes.put32(field, static_cast<std::uint32_t>(bytes.size() - 5));
     EXPECT_EQ(Open(bytes.data), kInvalidDocument) << field;
   }
@@ -323,7 +316,7 @@ TEST_F(ReaderTest, OffsetsAndCountsPastTheEndOfTheFile) {
 
 TEST_F(ReaderTest, TargetAndNamePastTheEndAreDamage) {
   HandLayout where;
-  test::LeBytes bytes{TwoTopics().bytes(&where)};
+  LeBytes bytes{TwoTopics().bytes(&where)};
   bytes.put32(where.targetTable + 2, 0xFFFFFFFFu);  // text of target 1
   bytes.put16(where.topicTable + 8, 0xFFFF);        // name length of topic 1
   ASSERT_EQ(Open(bytes.data), 0);
@@ -359,7 +352,7 @@ TEST_F(ReaderTest, NameIndexFindsEveryTopicByBinarySearch) {
 
 TEST_F(ReaderTest, DamagedNameIndexIsDamage) {
   HandLayout where;
-  test::LeBytes bytes{TwoTopics().bytes(&where)};
+  LeBytes bytes{TwoTopics().bytes(&where)};
   bytes.put16(where.nameIndex, 9);  // no topic 9
   bytes.put16(where.nameIndex + 2, 9);
   ASSERT_EQ(Open(bytes.data), 0);
@@ -446,4 +439,4 @@ TEST_F(ReaderTest, MenuBlockOfTheSelfDisplayingForm) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

@@ -21,21 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The screen without its first row, where the clock runs.
-std::string BelowTheClock(const std::string& screen) {
-  const auto newline = screen.find('\n');
-  return newline == std::string::npos ? std::string() : screen.substr(newline + 1);
-}
-
-// Starts the program on a configuration of the given lines and leaves the
-// banner: the desktop, waiting.
+// The desktop, with /bin/sh the shell unless env names another.
 bool StartOnDesktop(TmuxSession& t, int lines, const std::string& env = "SHELL=/bin/sh",
                     bool jobControl = false) {
-  WriteConfig(t, lines);
-  if (!t.start(80, lines, env, jobControl)) return false;
-  if (!t.waitForText("Quorbit, Version 1.0")) return false;
-  t.keys("Space");
-  return t.waitFor([](const std::string& s) { return !Has(s, "Quorbit, Version 1.0") && Has(s, "F2 Quit"); });
+  return StartOnTheDesktop(t, lines, env, jobControl);
 }
 
 bool OpenCommandLine(TmuxSession& t) {

@@ -5,19 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "terminal_checks.h"
 #include "tmux_session.h"
 
 namespace quorbit::e2e {
 namespace {
-
-void WriteConfig(TmuxSession& t, int lines) {
-  std::string record = "12-23-2026";
-  for (int v : {lines, 7, 1, 1, 4}) {
-    record += static_cast<char>(v & 0xFF);
-    record += static_cast<char>(v >> 8);
-  }
-  std::ofstream(t.dir() / "QUORBIT.CFG", std::ios::binary) << record;
-}
 
 // The 1-based cell where text starts on the screen (columns counted in
 // characters, not in the bytes of UTF-8); {0, 0} when it is not there.
@@ -34,20 +26,13 @@ std::pair<int, int> Find(const std::string& screen, const std::string& text) {
   return {0, 0};
 }
 
-// The screen without its first row, where the clock runs.
-std::string BelowTheClock(const std::string& screen) { return screen.substr(screen.find('\n') + 1); }
-
 class HelpEndToEnd : public ::testing::TestWithParam<int> {};
 
 TEST_P(HelpEndToEnd, F1ShowsHelpLinksAreFollowedAndEscGivesTheScreenBack) {
   const int lines = GetParam();
   TmuxSession t;
-  WriteConfig(t, lines);  // and no help document in the directory
-  ASSERT_TRUE(t.start(80, lines));
-  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
-  t.keys("Space");
-  ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
-  ASSERT_TRUE(t.waitForText("F2 Quit")) << t.lastScreen();
+  // No help document in the directory.
+  ASSERT_TRUE(StartOnTheDesktop(t, lines)) << t.lastScreen();
   const std::string desktop = BelowTheClock(t.screen());
 
   t.keys("F1");

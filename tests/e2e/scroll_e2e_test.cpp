@@ -66,7 +66,6 @@ const Topic kTopics[] = {
 void PrintTo(const Topic& topic, std::ostream* os) { *os << topic.name; }
 
 // The screen without its first row, where the clock runs.
-std::string BelowTheClock(const std::string& screen) { return screen.substr(screen.find('\n') + 1); }
 
 // Whether two of tmux's screens with their colours (capture-pane -e, where
 // a line's colours go on from the line before) look the same cell for cell

@@ -57,6 +57,24 @@ inline bool Has(const std::string& screen, const std::string& text) {
   return screen.find(text) != std::string::npos;
 }
 
+// A captured screen without its first row, where the clock runs.
+inline std::string BelowTheClock(const std::string& screen) {
+  const auto newline = screen.find('\n');
+  return newline == std::string::npos ? std::string() : screen.substr(newline + 1);
+}
+
+// Starts the program on a configuration of the given lines (env and
+// jobControl as TmuxSession::start has them) and leaves the banner: the
+// desktop, waiting.
+inline bool StartOnTheDesktop(TmuxSession& t, int lines = 25, const std::string& env = {},
+                              bool jobControl = false) {
+  WriteConfig(t, lines);
+  if (!t.start(80, lines, env, jobControl)) return false;
+  if (!t.waitForText("Quorbit, Version 1.0")) return false;
+  t.keys("Space");
+  return t.waitFor([](const std::string& s) { return !Has(s, "Quorbit, Version 1.0") && Has(s, "F2 Quit"); });
+}
+
 // F2 and Yes: the program ends with status 0 and gives the terminal back
 // as it found it.
 inline void QuitAndExpectOrderlyEnd(TmuxSession& t) {

@@ -108,15 +108,12 @@ TEST(EndToEnd, StoppedJobGivesTheTerminalBack) {
   kill(t.pid(), SIGKILL);
 }
 
-// The screen below the clock's row.
-std::string BelowClock(const std::string& s) { return s.substr(s.find('\n') + 1); }
-
 // Once the script's shell has been told to bring the stopped program to the
 // foreground: the whole screen as it was, the program's own modes (keys not
 // echoed, one at a time), and the program working as before.
 void GoOnAndExpectTakenUpAgain(TmuxSession& t, const std::string& desktop) {
   std::ofstream(t.dir() / "go") << "";
-  EXPECT_TRUE(t.waitFor([&](const std::string& s) { return BelowClock(s) == desktop; })) << t.lastScreen();
+  EXPECT_TRUE(t.waitFor([&](const std::string& s) { return BelowTheClock(s) == desktop; })) << t.lastScreen();
   const std::string tty = t.paneFlag("pane_tty");
   const auto sttyWords = [&] { return SttyWords(Shell("stty -a < " + Quote(tty))); };
   EXPECT_TRUE(t.waitFor([&](const std::string&) { return sttyWords().count("-icanon") == 1; }));
@@ -140,22 +137,19 @@ constexpr char kStoppedThenFg[] =
     "fg > /dev/null";
 
 // Starts the program (as a job of the script's shell, kStoppedThenFg after
-// it) and leaves the banner; the desktop below the clock, or "" when it did
-// not come.
-std::string StartOnTheDesktop(TmuxSession& t, bool asAJob = false) {
-  WriteConfig(t);
+// it) on the desktop; the desktop below the clock, or "" when it did not
+// come.
+std::string DesktopOfAStart(TmuxSession& t, bool asAJob = false) {
   if (asAJob) t.whenProgramReturns(kStoppedThenFg);
-  if (!t.start(80, 25, {}, asAJob) || !t.waitForText("Quorbit, Version 1.0")) return {};
-  t.keys("Space");
-  if (!t.waitGone("Quorbit, Version 1.0")) return {};
-  return BelowClock(t.screen());
+  if (!StartOnTheDesktop(t, 25, {}, asAJob)) return {};
+  return BelowTheClock(t.screen());
 }
 
 // Ctrl+Z stops the program as in any full-screen program of a terminal; fg
 // brings it back as it was, and it goes on working.
 TEST(EndToEnd, CtrlZSuspendsAndFgTakesUpAgain) {
   TmuxSession t;
-  const std::string desktop = StartOnTheDesktop(t, true);
+  const std::string desktop = DesktopOfAStart(t, true);
   ASSERT_FALSE(desktop.empty()) << t.lastScreen();
   // Ctrl+C is a key like any other here (the entry fields take it).
   t.keys("C-c");
@@ -180,7 +174,7 @@ TEST(EndToEnd, AStopFromOutsideThenFgTakesTheTerminalUpAgain) {
   for (const bool continuedInBackground : {false, true}) {
     SCOPED_TRACE(continuedInBackground ? "continued in the background first" : "fg");
     TmuxSession t;
-    const std::string desktop = StartOnTheDesktop(t, true);
+    const std::string desktop = DesktopOfAStart(t, true);
     ASSERT_FALSE(desktop.empty()) << t.lastScreen();
     kill(t.pid(), SIGSTOP);
     ASSERT_TRUE(t.waitFor([&](const std::string&) { return std::filesystem::exists(t.dir() / "stopped"); }))
@@ -229,7 +223,7 @@ TEST(EndToEnd, AButtonHeldAcrossAKeyBurstIsStillReleased) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TmuxSession t;
-    ASSERT_FALSE(StartOnTheDesktop(t).empty()) << t.lastScreen();
+    ASSERT_TRUE(StartOnTheDesktop(t)) << t.lastScreen();
     if (!c.open.empty()) {
       t.keys(c.open);
       ASSERT_TRUE(t.waitForText(c.gone)) << t.lastScreen();

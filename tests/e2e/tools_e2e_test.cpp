@@ -1,23 +1,14 @@
 // The tools of the Convert and Settings menus in a real terminal: what the
 // user sees, keyboard and mouse, on 25 and 50 lines.
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
+#include "terminal_checks.h"
 #include "tmux_session.h"
 
 namespace quorbit::e2e {
 namespace {
-
-void WriteConfig(TmuxSession& t, int lines) {
-  std::string record = "12-23-2026";
-  for (int v : {lines, 7, 1, 1, 4}) {
-    record += static_cast<char>(v & 0xFF);
-    record += static_cast<char>(v >> 8);
-  }
-  std::ofstream(t.dir() / "QUORBIT.CFG", std::ios::binary) << record;
-}
 
 // Line row (1-based) of a captured screen.
 std::string Line(const std::string& screen, int row) {
@@ -30,31 +21,11 @@ std::string Line(const std::string& screen, int row) {
   return screen.substr(at, screen.find('\n', at) - at);
 }
 
-bool Has(const std::string& screen, const std::string& text) {
-  return screen.find(text) != std::string::npos;
-}
-
-void StartOnTheDesktop(TmuxSession& t, int lines) {
-  WriteConfig(t, lines);
-  ASSERT_TRUE(t.start(80, lines));
-  ASSERT_TRUE(t.waitForText("Quorbit, Version 1.0")) << t.lastScreen();
-  t.keys("Space");
-  ASSERT_TRUE(t.waitGone("Quorbit, Version 1.0")) << t.lastScreen();
-}
-
-void Quit(TmuxSession& t) {
-  t.keys("F2");
-  ASSERT_TRUE(t.waitForText("Would you like to Quit ?")) << t.lastScreen();
-  t.keys("Y");
-  ASSERT_TRUE(t.waitEnded()) << t.screen();
-  EXPECT_EQ(t.exitStatus(), 0);
-}
-
 // Codes 0-31 and 127 are shown as their glyphs or by their names: never
 // sent to the terminal as control characters, which would break the lines.
 TEST(ToolsEndToEnd, AsciiListsShowEveryCodeAsAGlyph) {
   TmuxSession t;
-  StartOnTheDesktop(t, 25);
+  ASSERT_TRUE(StartOnTheDesktop(t, 25)) << t.lastScreen();
   t.keys("M-c");
   ASSERT_TRUE(t.waitForText("Ascii list")) << t.lastScreen();
   t.keys("a");
@@ -86,12 +57,12 @@ TEST(ToolsEndToEnd, AsciiListsShowEveryCodeAsAGlyph) {
   t.keys("Escape");
   ASSERT_TRUE(t.waitGone("PgDn/Left Mouse")) << t.lastScreen();
   EXPECT_TRUE(Has(t.lastScreen(), "F1 Help  F2 Quit")) << t.lastScreen();
-  Quit(t);
+  QuitAndExpectOrderlyEnd(t);
 }
 
 TEST(ToolsEndToEnd, ScanCodesColoursAndMouseSpeedOn25Lines) {
   TmuxSession t;
-  StartOnTheDesktop(t, 25);
+  ASSERT_TRUE(StartOnTheDesktop(t, 25)) << t.lastScreen();
 
   // F1 and an Alt combination are keys to look at here.
   t.keys("M-c");
@@ -136,7 +107,7 @@ TEST(ToolsEndToEnd, ScanCodesColoursAndMouseSpeedOn25Lines) {
   ASSERT_TRUE(t.waitForText("No change made, hit any key or button")) << t.lastScreen();
   t.keys("x");
   ASSERT_TRUE(t.waitGone("No change made")) << t.lastScreen();
-  Quit(t);
+  QuitAndExpectOrderlyEnd(t);
 }
 
 // Ok in the colour scheme repaints the desktop and saves the file, pausing
@@ -144,7 +115,7 @@ TEST(ToolsEndToEnd, ScanCodesColoursAndMouseSpeedOn25Lines) {
 // first time.
 TEST(ToolsEndToEnd, AltSRightAfterTheColourSchemesOkOpensSettings) {
   TmuxSession t;
-  StartOnTheDesktop(t, 25);
+  ASSERT_TRUE(StartOnTheDesktop(t, 25)) << t.lastScreen();
   t.keys("M-s");
   ASSERT_TRUE(t.waitForText("Color scheme")) << t.lastScreen();
   t.keys("c");
@@ -156,7 +127,7 @@ TEST(ToolsEndToEnd, AltSRightAfterTheColourSchemesOkOpensSettings) {
   ASSERT_TRUE(t.waitForText("Mouse speed")) << t.lastScreen();
   t.keys("Escape");
   ASSERT_TRUE(t.waitGone("Mouse speed")) << t.lastScreen();
-  Quit(t);
+  QuitAndExpectOrderlyEnd(t);
 }
 
 // More keys in one write than the PC's keyboard buffer holds (a macro, a
@@ -164,7 +135,7 @@ TEST(ToolsEndToEnd, AltSRightAfterTheColourSchemesOkOpensSettings) {
 // one of them takes effect.
 TEST(ToolsEndToEnd, ABurstOf200KeysAllTakeEffect) {
   TmuxSession t;
-  StartOnTheDesktop(t, 25);
+  ASSERT_TRUE(StartOnTheDesktop(t, 25)) << t.lastScreen();
   // The byte coder: each bit toggled 25 times ends set.
   t.keys("M-c");
   ASSERT_TRUE(t.waitForText("Byte coder")) << t.lastScreen();
@@ -192,14 +163,14 @@ TEST(ToolsEndToEnd, ABurstOf200KeysAllTakeEffect) {
   ASSERT_TRUE(t.waitForAll({"1100110011001", "14631", "6553", "1999"})) << t.lastScreen();
   t.keys("Escape");
   ASSERT_TRUE(t.waitGone("DECIMAL")) << t.lastScreen();
-  Quit(t);
+  QuitAndExpectOrderlyEnd(t);
 }
 
 // While the terminal is too small for the screen it shows what it needs;
 // keys typed meanwhile do nothing to the screen it cannot show.
 TEST(ToolsEndToEnd, AKeyTypedWhileTheSizeNoticeShowsHasNoEffect) {
   TmuxSession t;
-  StartOnTheDesktop(t, 25);
+  ASSERT_TRUE(StartOnTheDesktop(t, 25)) << t.lastScreen();
   t.keys("M-c");
   ASSERT_TRUE(t.waitForText("Calculate base")) << t.lastScreen();
   t.keys("c");
@@ -219,12 +190,12 @@ TEST(ToolsEndToEnd, AKeyTypedWhileTheSizeNoticeShowsHasNoEffect) {
   ASSERT_TRUE(t.waitForAll({"111", "7"})) << t.lastScreen();
   t.keys("Escape");
   ASSERT_TRUE(t.waitGone("DECIMAL")) << t.lastScreen();
-  Quit(t);
+  QuitAndExpectOrderlyEnd(t);
 }
 
 TEST(ToolsEndToEnd, CalendarAndMouseSpeedOn50Lines) {
   TmuxSession t;
-  StartOnTheDesktop(t, 50);
+  ASSERT_TRUE(StartOnTheDesktop(t, 50)) << t.lastScreen();
   t.keys("M-g");
   ASSERT_TRUE(t.waitForText("Calendar")) << t.lastScreen();
   t.keys("c");
@@ -247,7 +218,7 @@ TEST(ToolsEndToEnd, CalendarAndMouseSpeedOn50Lines) {
   EXPECT_TRUE(Has(Line(t.lastScreen(), 18), "< Mouse Speed >")) << t.lastScreen();
   t.click(43, 20);  // key 9
   ASSERT_TRUE(t.waitGone("< Mouse Speed >")) << t.lastScreen();
-  Quit(t);
+  QuitAndExpectOrderlyEnd(t);
 }
 
 }  // namespace

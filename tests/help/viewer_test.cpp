@@ -17,19 +17,8 @@
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::HandDocument;
-using test::HandLine;
-using test::HandLink;
-using test::HandTarget;
-using test::HandTopic;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
 
 constexpr char kEsc = 27, kEnter = 13, kTab = 9;
 constexpr std::uint8_t kLinkAttr = 0x9D, kSelectedAttr = 0x5B, kProgramAttr = 0x1E;
@@ -67,7 +56,7 @@ class ViewerTest : public ::testing::Test {
  protected:
   ViewerTest() { use({}); }
 
-  void use(test::ScriptedDevice::Options options, int lines = 25) {
+  void use(ScriptedDevice::Options options, int lines = 25) {
     m_ = std::make_unique<Machine>(options);
     m_->ctx.screenLines = lines;
     m_->ctx.colors = {7, 1, 1, 4};
@@ -87,7 +76,7 @@ class ViewerTest : public ::testing::Test {
 
   Machine& m() { return *m_; }
   pc::Video& video() { return m_->pc.video; }
-  test::ScriptedDevice& script() { return m_->device; }
+  ScriptedDevice& script() { return m_->device; }
 
   void write(const HandDocument& doc) { dir_.write("QUORBIT.HYP", doc.bytes()); }
 
@@ -104,7 +93,7 @@ class ViewerTest : public ::testing::Test {
     const std::vector<std::uint16_t> now(m_->pc.video.page(0), m_->pc.video.page(0) + rows * 80);
     for (int i = 0; i < rows * 80; ++i)
       ASSERT_EQ(now[i], before_[i]) << "row " << i / 80 + 1 << ", column " << i % 80 + 1 << "\n"
-                                    << test::ScreenDump(m_->pc.video);
+                                    << ScreenDump(m_->pc.video);
   }
   void expectProgramCursor() const {
     EXPECT_EQ(m_->pc.video.cursorRow(), 9);
@@ -127,7 +116,7 @@ class ViewerTest : public ::testing::Test {
     return v.cursorVisible() && v.cursorRow() == row - 1 && v.cursorColumn() == column;
   }
 
-  test::WorkDir dir_;
+  WorkDir dir_;
   std::unique_ptr<Machine> m_;
   std::vector<int> trapped_;
   std::vector<std::uint16_t> before_;
@@ -267,7 +256,7 @@ TEST_F(ViewerTest, KeysMoveTheSelection) {
   write(EntryTopic(t));
   auto selected = [&](int line) {
     return [&, line] {
-      EXPECT_TRUE(selectedAt(t.top + line, t.left + 3, 4)) << "line " << line << "\n" << test::ScreenDump(video());
+      EXPECT_TRUE(selectedAt(t.top + line, t.left + 3, 4)) << "line " << line << "\n" << ScreenDump(video());
     };
   };
   script()
@@ -664,4 +653,4 @@ TEST_F(ViewerTest, TheMouseDriverIsResetOnceARunAndOldPressesAreNotHelps) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

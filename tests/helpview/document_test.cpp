@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/compiler.h"
 #include "document/document.h"
 #include "helpview/command_line.h"
 #include "helpview/opening.h"
@@ -24,6 +25,7 @@ namespace quorbit::helpview {
 namespace {
 
 using test::FileBytes;
+using test::FileText;
 using test::Machine;
 using test::TestPath;
 using test::WorkDir;
@@ -209,12 +211,33 @@ TEST(CommandLine, AnExecutableImageAndWhatIsAppendedBehindIt) {
   EXPECT_EQ(ElfImageSize(FileBytes(TestPath("QUORBIT_BARE_VIEWER")).data(), 10), 0u);
 }
 
+// The test document in its self-displaying form behind a stand-in for the
+// viewer: the 64 bytes of an ELF header whose section table ends where
+// they do, which is all the viewer reads of its own program to know that a
+// document lies behind it. A few kilobytes where the real reader is the
+// whole unstripped viewer.
+const std::vector<std::uint8_t>& SmallReader() {
+  static const std::vector<std::uint8_t> reader = [] {
+    std::vector<std::uint8_t> program(64, 0);
+    program[0] = 0x7F, program[1] = 'E', program[2] = 'L', program[3] = 'F';
+    program[4] = 2;  // 64-bit
+    program[5] = 1;  // little-endian
+    program[0x28] = 64;  // the section table's offset; it has no entries
+    const CompileResult compiled = CompileHelp({{"reader.hsrc", FileText(TestPath("QUORBIT_READER_SOURCE"))}},
+                                               {.selfDisplaying = true, .program = program});
+    EXPECT_TRUE(compiled.ok()) << (compiled.ok() ? "" : compiled.errors[0].text());
+    EXPECT_EQ(ElfImageSize(compiled.document.data(), compiled.document.size()), program.size());
+    return compiled.document;
+  }();
+  return reader;
+}
+
 // Which file the viewer shows and what it says when that is damaged.
 class WhichDocument : public ::testing::Test {
  protected:
-  // A copy of the self-displaying reader with a byte changed.
+  // The small self-displaying reader with a byte changed.
   std::string damaged(const std::string& name, long fromEnd, bool inHeader) {
-    std::vector<std::uint8_t> bytes = FileBytes(TestPath("QUORBIT_READER"));
+    std::vector<std::uint8_t> bytes = SmallReader();
     const std::size_t trailer = bytes.size() - 188;
     const std::size_t at = inHeader ? U32(bytes, trailer + 2) + 48 : trailer + static_cast<std::size_t>(fromEnd);
     bytes[at] ^= 0xFF;

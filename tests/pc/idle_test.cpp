@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 
 namespace quorbit::pc {
@@ -14,7 +15,7 @@ using test::Outcome;
 
 TEST(IdleTest, AnIdleKeyLoopSleepsUntilTheNextSecondAndSeesEveryKeyInOrder) {
   Machine m;
-  m.device.key('a').elapse(2500).key('b').scan(72);
+  m.device.key('a').elapse(2500).key('b').scan(kScanUp);
   std::string seen;
   std::vector<std::string> times;
   Outcome o = m.run([&] {
@@ -36,7 +37,7 @@ TEST(IdleTest, AnIdleKeyLoopSleepsUntilTheNextSecondAndSeesEveryKeyInOrder) {
 
 TEST(IdleTest, RepeatedReadsOfTheShiftFlagsAnswerWhatTheySawBeforeAnySleep) {
   Machine m;
-  m.device.shift(8 | 2).scan(30).shift(0);
+  m.device.shift(8 | 2).scan(kScanAltA).shift(0);
   int first = -1, second = -1, third = -1;
   Outcome o = m.run([&] {
     std::string k;
@@ -52,6 +53,31 @@ TEST(IdleTest, RepeatedReadsOfTheShiftFlagsAnswerWhatTheySawBeforeAnySleep) {
   EXPECT_EQ(first, 10);
   EXPECT_EQ(second, 10);
   EXPECT_EQ(third, 10);
+}
+
+// A wait for Alt to go up ends on the read that finds it up; the two reads
+// of the same flags that follow on the way back to the keyboard are not a
+// program idling, and must not hold up the key typed meanwhile until the
+// next second.
+TEST(IdleTest, TheReadThatFindsAChangeIsNotOneOfTheQuietOnes) {
+  Machine m;
+  m.device.shift(8).elapse(200).key('s').shift(0);
+  std::int64_t before = -1, after = -1;
+  std::string k;
+  Outcome o = m.run([&] {
+    while (m.pc.keyboard.shiftFlags() == 0) {
+    }
+    while (m.pc.keyboard.shiftFlags() != 0) {
+    }
+    before = m.device.monotonicMs();
+    m.pc.keyboard.shiftFlags();
+    m.pc.keyboard.shiftFlags();
+    after = m.device.monotonicMs();
+    k = m.pc.keyboard.read();
+  });
+  ASSERT_EQ(o, Outcome::Returned);
+  EXPECT_EQ(after, before) << "two more reads of the flags slept";
+  EXPECT_EQ(k, "s");
 }
 
 TEST(IdleTest, APollThatFindsNothingPresentsTheScreenBeforeItSleeps) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 
 namespace quorbit::pc {
@@ -14,7 +15,7 @@ using test::Outcome;
 
 TEST(Keyboard, ReadGivesWhatInkeyGives) {
   Machine m;
-  m.device.key('a').scan(72).key('\r').key('\x1B');
+  m.device.key('a').scan(kScanUp).key('\r').key('\x1B');
   std::vector<std::string> keys;
   ASSERT_EQ(m.run([&] {
     while (keys.size() < 4) {

@@ -2,22 +2,18 @@
 // heights, the start-up banner, the quit question and the main loop.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <string>
+
 #include "program/program.h"
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::ConfigBytes;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::WorkDir;
 
 // Text white (7) on blue (1), windows cyan (3), cursor red (4): the window
 // colour differs from the background so that mix-ups show.
@@ -121,7 +117,7 @@ TEST_P(Desktop, ShowsTheBannerCentredUntilAKey) {
 TEST_P(Desktop, QuitYesEndsCleanly) {
   bool asked = false;
   m.device.key(' ')
-      .scan(60)  // F2
+      .scan(pc::kScanF2)
       .then([&] {
         asked = true;
         EXPECT_NE(ScreenDump(video()).find("Would you like to Quit ?"), std::string::npos)
@@ -149,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, Desktop, ::testing::Values(25, 43, 50),
                            return std::to_string(param.param) + "Lines";
                          });
 
-class Quit : public ::testing::Test {
+// The program started on the desktop of 25 lines.
+class MainLoop : public ::testing::Test {
  protected:
   void SetUp() override { dir.write("QUORBIT.CFG", ConfigBytes(25, kT, kB, kW, kC)); }
   Outcome start() { return m.run([&] { RunProgram(m.ctx); }); }
@@ -168,67 +165,64 @@ void ExpectQuitBox(const pc::Video& v) {
   EXPECT_EQ(RowText(v, 15, 44, 49), "< No >");
 }
 
-// No and Esc go back to the desktop as it was, with help context 11.
-TEST_F(Quit, NoOrEscReturnsToTheDesktop) {
-  for (std::string answer : {std::string("\t\r"), std::string("\x1b"), std::string("N")}) {
-    SCOPED_TRACE("answer " + std::to_string(answer[0]));
-    Machine machine;
-    std::string before;
-    bool asked = false;
-    machine.device.key(' ')
-        .then([&] { before = RowText(machine.pc.video, 12, 1, 80); })
-        .scan(60)
-        .then([&] {
-          asked = true;
-          ExpectQuitBox(machine.pc.video);
-        })
-        .keys(answer)
-        .then([&] {
-          // Back in the main loop's wait.
-          EXPECT_EQ(machine.ctx.helpContext, 11);
-          EXPECT_EQ(RowText(machine.pc.video, 12, 1, 80), before);
-        });
-    EXPECT_EQ(machine.run([&] { RunProgram(machine.ctx); }), Outcome::OutOfScript);
-    EXPECT_TRUE(asked);
-    EXPECT_TRUE(machine.device.scriptDone());
+// One way to the quit question from the desktop and its answer: Yes ends
+// the program; No and Esc go back to the desktop as it was.
+struct QuitCase {
+  const char* name;
+  std::function<void(ScriptedDevice&)> ask;
+  std::string answer;  // its keys
+  bool ends;
+};
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
+class Quit : public MainLoop, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(Quit, AskedAndAnswered) {
+  const QuitCase& c = GetParam();
+  std::string before;
+  bool asked = false;
+  m.device.key(' ').then([&] { before = RowText(m.pc.video, 12, 1, 80); });
+  c.ask(m.device);
+  m.device
+      .then([&] {
+        asked = true;
+        ExpectQuitBox(m.pc.video);
+        EXPECT_EQ(m.ctx.helpContext, 4);
+      })
+      .keys(c.answer);
+  if (!c.ends) {
+    m.device.then([&] {
+      // Back in the main loop's wait.
+      EXPECT_EQ(m.ctx.helpContext, 11);
+      EXPECT_EQ(RowText(m.pc.video, 12, 1, 80), before);
+    });
   }
+  EXPECT_EQ(start(), c.ends ? Outcome::Ended : Outcome::OutOfScript);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(m.device.scriptDone());
 }
 
-TEST_F(Quit, FromTheBottomBarsF2Quit) {
-  bool asked = false;
-  m.device.key(' ')
-      .click(12, 24)
-      .then([&] {
-        asked = true;
-        ExpectQuitBox(m.pc.video);
-      })
-      .key('\r');
-  EXPECT_EQ(start(), Outcome::Ended);
-  EXPECT_TRUE(asked);
-}
+void PressF2(ScriptedDevice& d) { d.scan(pc::kScanF2); }
+void ClickF2Quit(ScriptedDevice& d) { d.click(12, 24); }  // on the bottom bar
+void ChooseGeneralQuit(ScriptedDevice& d) { d.altKey('g').key('Q'); }
 
-TEST_F(Quit, FromTheGeneralMenusQuitItem) {
-  bool asked = false;
-  m.device.key(' ')
-      .altKey('g')
-      .key('Q')
-      .then([&] {
-        asked = true;
-        ExpectQuitBox(m.pc.video);
-      })
-      .key('\r');
-  EXPECT_EQ(start(), Outcome::Ended);
-  EXPECT_TRUE(asked);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Quit,
+    ::testing::Values(QuitCase{"F2TabEnter", PressF2, "\t\r", false},
+                      QuitCase{"F2Escape", PressF2, "\x1b", false},
+                      QuitCase{"F2No", PressF2, "N", false},
+                      QuitCase{"BottomBarEnter", ClickF2Quit, "\r", true},
+                      QuitCase{"GeneralMenuEnter", ChooseGeneralQuit, "\r", true}),
+    [](const ::testing::TestParamInfo<QuitCase>& i) { return std::string(i.param.name); });
 
 // An Alt hot key that reaches the main loop (Alt held with Shift, so the
 // event loop does not open the menus) runs its item, then the loop waits
 // for Alt to be released.
-TEST_F(Quit, AltShiftHotKeyRunsTheItemFromTheMainLoop) {
+TEST_F(MainLoop, AnAltShiftHotKeyRunsItsItem) {
   bool ran = false;
   m.device.key(' ')
       .shift(8 | 2)
-      .scan(30)  // Alt + Shift + A
+      .scan(pc::kScanAltA)  // with Shift
       .then([&] {  // the lists wait for their first page to be turned
         ran = true;
         EXPECT_EQ(m.ctx.helpContext, 6);
@@ -243,7 +237,7 @@ TEST_F(Quit, AltShiftHotKeyRunsTheItemFromTheMainLoop) {
 // Keys typed ahead while the menu was still open are all in the keyboard
 // buffer when the byte coder starts: it must take them at once, not sleep
 // with them waiting until the next input comes.
-using TypedAhead = Quit;
+using TypedAhead = MainLoop;
 
 TEST_F(TypedAhead, ByteCoderTakesKeysTypedBeforeItOpened) {
   std::string pattern;
@@ -251,7 +245,7 @@ TEST_F(TypedAhead, ByteCoderTakesKeysTypedBeforeItOpened) {
   m.device.key(' ')
       .altKey('c')
       .then([&] {
-        m.pc.keyboard.push(0, 72);  // Up: from Calculate base to Byte coder
+        m.pc.keyboard.push(0, pc::kScanUp);  // from Calculate base to Byte coder
         m.pc.keyboard.push('\r', 28);
         for (char bit : std::string("7654")) m.pc.keyboard.push(static_cast<std::uint8_t>(bit), 0);
       })
@@ -267,4 +261,4 @@ TEST_F(TypedAhead, ByteCoderTakesKeysTypedBeforeItOpened) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

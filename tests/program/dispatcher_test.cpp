@@ -20,16 +20,8 @@
 #include "ui/windows.h"
 #include "support/work_dir.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::ConfigBytes;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::WorkDir;
 
 // A machine on the desktop's state: defaults, the menus read.
 struct Desk {
@@ -222,7 +214,7 @@ TEST(RunHelpCommand, OpensTheEntryTopicAndLeavesTheScreen) {
 
 TEST(RunHelpCommand, ShowsTheEntryTopicWhateverTheToolSet) {
   WorkDir dir;
-  dir.write("QUORBIT.HYP", test::ContextTopicsDocument().bytes());
+  dir.write("QUORBIT.HYP", ContextTopicsDocument().bytes());
   for (std::string command : {"help", "F1 Help"}) {
     SCOPED_TRACE(command);
     Desk d;
@@ -230,7 +222,7 @@ TEST(RunHelpCommand, ShowsTheEntryTopicWhateverTheToolSet) {
     m.ctx.helpContext = 5;
     const std::string before = ScreenDump(m.pc.video);
     bool shown = false;
-    m.device.then([&] { shown = test::ShowsContextTopic(m.pc.video, 11) && m.ctx.helpContext == 11; }).key(27);
+    m.device.then([&] { shown = ShowsContextTopic(m.pc.video, 11) && m.ctx.helpContext == 11; }).key(27);
     EXPECT_EQ(m.run([&] { RunCommand(m.ctx, command); }), Outcome::Returned);
     EXPECT_TRUE(shown);
     EXPECT_EQ(m.ctx.helpContext, 11);
@@ -414,4 +406,4 @@ TEST_F(SavingConfig, SettlesForASecondOrUntilAKey) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

@@ -24,20 +24,8 @@
 #include "ui/screen.h"
 #include "ui/windows.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::Cells;
-using test::CharAt;
-using test::ConfigBytes;
-using test::FirstDifference;
-using test::Machine;
-using test::Outcome;
-using test::PaintBackdrop;
-using test::RowText;
-using test::ScreenDump;
-using test::WorkDir;
 
 const std::string kUnderscores(40, '_');
 
@@ -105,16 +93,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, Prompt, ::testing::Values(25, 43, 50), LinesName
 
 struct NothingCase {
   const char* name;
-  std::function<void(test::ScriptedDevice&)> input;
+  std::function<void(ScriptedDevice&)> input;
 };
 
 TEST(DosCommandLine, EscTheRightButtonOrAnEmptyFieldRunNothing) {
   const NothingCase cases[] = {
-      {"Esc after typing", [](test::ScriptedDevice& s) { s.keys("dir").key(27); }},
+      {"Esc after typing", [](ScriptedDevice& s) { s.keys("dir").key(27); }},
       {"the right button after typing",
-       [](test::ScriptedDevice& s) { s.keys("dir").mouseMove(40, 3).press(1); }},
-      {"Enter on an empty field", [](test::ScriptedDevice& s) { s.key(13); }},
-      {"Enter on blanks only", [](test::ScriptedDevice& s) { s.keys("   ").key(13); }},
+       [](ScriptedDevice& s) { s.keys("dir").mouseMove(40, 3).press(1); }},
+      {"Enter on an empty field", [](ScriptedDevice& s) { s.key(13); }},
+      {"Enter on blanks only", [](ScriptedDevice& s) { s.keys("   ").key(13); }},
   };
   for (const NothingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,4 +364,4 @@ TEST(FreeMemoryLine, SevenPositionsWithACommaBetweenThousandsAndHundreds) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

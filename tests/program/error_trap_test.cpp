@@ -10,17 +10,12 @@
 #include <fstream>
 #include <string>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
 
 const std::string kBlank(80, ' ');
 
@@ -243,7 +238,7 @@ class DevicePrompt : public ::testing::Test {
 
 TEST_F(DevicePrompt, OtherKeysAreIgnoredAndRetryReadsAgain) {
   m_.pc.dos.injectFault({.deviceErrorCode = 11});
-  m_.device.keys("x7\r").scan(59).then([&] { expectWaiting(); }).key('r');
+  m_.device.keys("x7\r").scan(pc::kScanF1).then([&] { expectWaiting(); }).key('r');
   EXPECT_EQ(readFile(), Outcome::Returned);
   EXPECT_EQ(got_, 8);
   EXPECT_EQ(std::string(buffer_, 8), "contents");
@@ -324,4 +319,4 @@ TEST(ErrorTrap, PromptInTheCurrentColors) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

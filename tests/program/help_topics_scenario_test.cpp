@@ -17,16 +17,8 @@
 #include "support/test_paths.h"
 #include "support/work_dir.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::TestPath;
 
 constexpr char kEsc = 27;
 
@@ -75,13 +67,13 @@ bool Shows(const pc::Video& video, int topic) {
 // help document.
 struct ProgramDir {
   ProgramDir() {
-    dir.write("QUORBIT.CFG", test::ConfigBytes(25));
+    dir.write("QUORBIT.CFG", ConfigBytes(25));
     std::filesystem::copy_file(TestPath("QUORBIT_HELP_DOCUMENT"), dir.file("QUORBIT.HYP"));
   }
-  test::WorkDir dir;
+  WorkDir dir;
 };
 
-using Steps = std::function<void(test::ScriptedDevice&)>;
+using Steps = std::function<void(ScriptedDevice&)>;
 
 struct ToolCase {
   std::string name;
@@ -92,11 +84,11 @@ struct ToolCase {
   bool sameScreenAfter;  // Esc in help gives back the screen help found
 };
 
-void Nothing(test::ScriptedDevice&) {}
-void F1(test::ScriptedDevice& d) { d.scan(pc::kScanF1); }
-void Esc(test::ScriptedDevice& d) { d.key(kEsc); }
+void Nothing(ScriptedDevice&) {}
+void F1(ScriptedDevice& d) { d.scan(pc::kScanF1); }
+void Esc(ScriptedDevice& d) { d.key(kEsc); }
 // Leaving a settings dialog without a change shows a message that waits.
-void EscAndMessage(test::ScriptedDevice& d) { d.key(kEsc).key(' '); }
+void EscAndMessage(ScriptedDevice& d) { d.key(kEsc).key(' '); }
 
 // Row r of a screen dump.
 std::string Row(const std::string& dump, int r) {
@@ -152,7 +144,7 @@ TEST(HelpTopicsInTheProgram, TheCommandLinesTopicGoesOnInTheNextAndComesBackAsIt
   ProgramDir dir;
   Machine m;
   m.useDefaults();
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const std::string program = ScreenDump(m.pc.video);
   std::string left, shell, back;
   bool commandLine = false, next = false;
@@ -187,7 +179,7 @@ TEST(HelpTopicsInTheProgram, TheEndOfUsingHelpGoesOnInAPopUpOverIt) {
   ProgramDir dir;
   Machine m;
   m.useDefaults();
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   bool usingHelp = false, popUp = false;
   std::string lastPage, over;
   m.device.key('\r')  // "Help Index", the first link
@@ -213,4 +205,4 @@ TEST(HelpTopicsInTheProgram, TheEndOfUsingHelpGoesOnInAPopUpOverIt) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

@@ -8,25 +8,17 @@
 
 #include "program/dispatcher.h"
 #include "program/startup.h"
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
 #include "ui/menus.h"
 #include "ui/windows.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
 
-using test::AttrAt;
-using test::ConfigBytes;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::WorkDir;
-
 constexpr int kRight = 1;
-constexpr int kUp = 72, kDown = 80, kRightArrow = 77;
 
 // The program on its desktop, started in dir from a record whose first
 // twelve bytes (date and lines) are not the installation's.
@@ -70,7 +62,7 @@ class Settings : public ::testing::Test {
 // they were read; each save closes the file; a change of the current
 // directory does not move it.
 TEST_F(Settings, OkSavesTheColoursIntoTheStartDirectory) {
-  m.device.scan(kUp).key(9).key(13);  // text 6, Ok
+  m.device.scan(pc::kScanUp).key(9).key(13);  // text 6, Ok
   m.device.key(' ');  // ends both settling waits
   ASSERT_EQ(Command("color scheme"), Outcome::Returned);
   EXPECT_TRUE(m.device.scriptDone());
@@ -81,7 +73,7 @@ TEST_F(Settings, OkSavesTheColoursIntoTheStartDirectory) {
   EXPECT_EQ(AttrAt(m.pc.video, 1, 40), 0x16) << ScreenDump(m.pc.video);
 
   WorkDir elsewhere;  // now the current directory
-  m.device.scan(kRightArrow).scan(kDown).key('o');  // background 2
+  m.device.scan(pc::kScanRight).scan(pc::kScanDown).key('o');  // background 2
   m.device.key(' ');
   ASSERT_EQ(Command("Color scheme"), Outcome::Returned);
   EXPECT_TRUE(m.device.scriptDone());
@@ -94,7 +86,7 @@ TEST_F(Settings, OkSavesTheColoursIntoTheStartDirectory) {
 struct LeaveCase {
   const char* name;
   std::string command;
-  std::function<void(test::ScriptedDevice&)> leave;
+  std::function<void(ScriptedDevice&)> leave;
   std::string message;
 };
 void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
@@ -124,26 +116,26 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, SettingsUnchanged,
     ::testing::Values(
         LeaveCase{"ColorsEscape", "color scheme",
-                  [](test::ScriptedDevice& s) { s.scan(kUp).key(27); }, kColors},
+                  [](ScriptedDevice& s) { s.scan(pc::kScanUp).key(27); }, kColors},
         LeaveCase{"ColorsCancelYes", "color scheme",
-                  [](test::ScriptedDevice& s) { s.scan(kUp).key(13).key('y'); }, kColors},
+                  [](ScriptedDevice& s) { s.scan(pc::kScanUp).key(13).key('y'); }, kColors},
         LeaveCase{"ColorsRightClick", "color scheme",
-                  [](test::ScriptedDevice& s) {
-                    s.scan(kUp).mouseMove(40, 10).press(kRight).elapse(1500).release(kRight);
+                  [](ScriptedDevice& s) {
+                    s.scan(pc::kScanUp).mouseMove(40, 10).press(kRight).elapse(1500).release(kRight);
                   },
                   kColors},
         LeaveCase{"ColorsRightClickInTheQuestion", "color scheme",
-                  [](test::ScriptedDevice& s) {
+                  [](ScriptedDevice& s) {
                     s.key('c').mouseMove(40, 10).press(kRight).elapse(1500).release(kRight);
                   },
                   kColors},
-        LeaveCase{"SpeedEscape", "mouse speed", [](test::ScriptedDevice& s) { s.key(27); }, kSpeed},
+        LeaveCase{"SpeedEscape", "mouse speed", [](ScriptedDevice& s) { s.key(27); }, kSpeed},
         LeaveCase{"SpeedRightClick", "mouse speed",
-                  [](test::ScriptedDevice& s) {
+                  [](ScriptedDevice& s) {
                     s.mouseMove(60, 30).press(kRight).elapse(1500).release(kRight);
                   },
                   kSpeed}),
     [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

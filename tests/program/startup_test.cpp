@@ -12,22 +12,13 @@
 
 #include "program/error_trap.h"
 #include "program/program.h"
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::ConfigBytes;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-using test::WorkDir;
 
 const std::vector<std::uint8_t> kDefaultTail = {0x19, 0, 7, 0, 1, 0, 1, 0, 4, 0};
 
@@ -293,7 +284,7 @@ TEST(Installation, F1AtTheQuestionOpensNoHelp) {
   std::string before;
   bool checked = false;
   m.device.then([&] { before = ScreenDump(m.pc.video); })
-      .scan(59)
+      .scan(pc::kScanF1)
       .then([&] {
         checked = true;
         EXPECT_EQ(m.ctx.helpFileName, "");
@@ -470,4 +461,4 @@ TEST(StartUp, AnImpossibleLineCountIsAFatalError) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

@@ -6,39 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "tool_screens.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
 
-using test::AttrAt;
-using test::Cells;
-using test::CharAt;
-using test::FirstDifference;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-
-constexpr int kRight = 1;
-constexpr int kPgUp = 73, kPgDn = 81;
 const std::string kPrompt1 = "PgDn/Left Mouse for codes 128-255, or Escape/Right Mouse to quit";
 const std::string kPrompt2 = "PgUp/Left Mouse for codes 0-127, or Escape/Right Mouse to quit";
 
-class AsciiListsTest : public ::testing::Test {
+class AsciiListsTest : public ToolScenario {
  public:
-  void SetUp() override {
-    m.useDefaults();
-    test::PaintBackdrop(m);
-    before = Cells(m);
-  }
-  ScriptedDevice& script() { return m.device; }
-  Outcome Run() {
-    return m.run([&] { ShowAsciiLists(m.ctx); });
-  }
+  AsciiListsTest() : ToolScenario(ShowAsciiLists) {}
   std::string Prompt() { return RowText(m.pc.video, m.ctx.screenLines, 1, 80); }
   // 1 or 2 by the prompt, 0 for neither.
   int Page() {
@@ -52,9 +33,6 @@ class AsciiListsTest : public ::testing::Test {
   void Note() {
     script().then([this] { pages.push_back(Page()); });
   }
-
-  Machine m;
-  std::vector<std::uint16_t> before;
 };
 
 struct EntryCase {
@@ -89,7 +67,7 @@ TEST_F(AsciiListsTest, EntriesStandWhereTheyBelong) {
                  " column " + std::to_string(c.column));
     Machine one;
     one.useDefaults();
-    if (c.page == 2) one.device.scan(kPgDn);
+    if (c.page == 2) one.device.scan(pc::kScanPageDown);
     EXPECT_EQ(one.run([&] { ShowAsciiLists(one.ctx); }), Outcome::OutOfScript);
     const int last = c.column + static_cast<int>(c.text.size()) - 1;
     EXPECT_EQ(RowText(one.pc.video, c.row, c.column, last), c.text) << ScreenDump(one.pc.video);
@@ -100,7 +78,7 @@ TEST_F(AsciiListsTest, EntriesStandWhereTheyBelong) {
 // No cell of the lists holds a control code: 0 to 32 are shown by name.
 TEST_F(AsciiListsTest, NoControlCodeIsWrittenOnEitherPage) {
   std::vector<std::uint16_t> first;
-  script().then([&] { first = Cells(m); }).scan(kPgDn);
+  script().then([&] { first = Cells(m); }).scan(pc::kScanPageDown);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   for (const auto& page : {first, Cells(m)}) {
     ASSERT_FALSE(page.empty());
@@ -114,7 +92,7 @@ TEST_F(AsciiListsTest, NoControlCodeIsWrittenOnEitherPage) {
 TEST_F(AsciiListsTest, FrameAndPromptsInReversedColours) {
   m.ctx.colors = {3, 5, 1, 4};  // text cyan on magenta
   std::string prompt;
-  script().then([&] { prompt = Prompt(); }).scan(kPgDn);
+  script().then([&] { prompt = Prompt(); }).scan(pc::kScanPageDown);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   const pc::Video& v = m.pc.video;
   EXPECT_EQ(m.ctx.helpContext, 6);
@@ -165,16 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TurnCase{"PgDnPgUp",
                  [](AsciiListsTest& lists) {
-                   Scan(lists, kPgDn);
-                   Scan(lists, kPgUp);
+                   Scan(lists, pc::kScanPageDown);
+                   Scan(lists, pc::kScanPageUp);
                  },
                  {2, 1}},
         TurnCase{"PgUpOnPage1AndPgDnOnPage2DoNothing",
                  [](AsciiListsTest& lists) {
-                   Scan(lists, kPgUp);
-                   Scan(lists, kPgDn);
-                   Scan(lists, kPgDn);
-                   Scan(lists, kPgUp);
+                   Scan(lists, pc::kScanPageUp);
+                   Scan(lists, pc::kScanPageDown);
+                   Scan(lists, pc::kScanPageDown);
+                   Scan(lists, pc::kScanPageUp);
                  },
                  {1, 2, 2, 1}},
         TurnCase{"ClicksBothWays",
@@ -210,61 +188,23 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{"OtherKeysDoNothing",
                  [](AsciiListsTest& lists) {
                    for (char key : {'a', '\r', ' '}) Key(lists, key);
-                   for (int scan : {80, 60, 68}) Scan(lists, scan);
+                   for (int scan : {pc::kScanDown, pc::kScanF2, pc::kScanF10}) Scan(lists, scan);
                  },
                  {1, 1, 1, 1, 1, 1}},
         // F1 opens help (nothing here without a document) and turns nothing;
         // so does a click on the bottom bar's "F1 Help".
         TurnCase{"F1",
                  [](AsciiListsTest& lists) {
-                   Scan(lists, 59);
-                   Scan(lists, kPgDn);
-                   Scan(lists, 59);
+                   Scan(lists, pc::kScanF1);
+                   Scan(lists, pc::kScanPageDown);
+                   Scan(lists, pc::kScanF1);
                    Click(lists, 3, 24);
                  },
                  {1, 2, 2, 2}}),
     [](const ::testing::TestParamInfo<TurnCase>& i) { return std::string(i.param.name); });
 
-struct LeaveCase {
-  const char* name;
-  int lines;
-  std::function<void(ScriptedDevice&)> script;
-};
-void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
-
-class AsciiListsLeaving : public AsciiListsTest, public ::testing::WithParamInterface<LeaveCase> {};
-
-TEST_P(AsciiListsLeaving, PutsTheScreenBackWithItsMessageLine) {
-  m.ctx.screenLines = GetParam().lines;
-  m.pc.video.setLines(GetParam().lines);
-  test::PaintBackdrop(m);
-  before = Cells(m);
-  GetParam().script(script());
-  EXPECT_EQ(Run(), Outcome::Returned);
-  EXPECT_EQ(FirstDifference(before, Cells(m)), "") << ScreenDump(m.pc.video);
-  EXPECT_EQ(m.ctx.helpContext, 11);
-  EXPECT_TRUE(m.pc.mouse.cursorShown());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ways, AsciiListsLeaving,
-    ::testing::Values(
-        LeaveCase{"EscapeOnPage1", 25, [](ScriptedDevice& s) { s.key(27); }},
-        LeaveCase{"EscapeOnPage2", 25, [](ScriptedDevice& s) { s.scan(kPgDn).key(27); }},
-        LeaveCase{"RightClickOnPage1", 25, [](ScriptedDevice& s) { s.click(40, 10, kRight); }},
-        LeaveCase{"RightClickOnPage2", 25,
-                  [](ScriptedDevice& s) { s.click(40, 10).click(3, 3, kRight); }},
-        LeaveCase{"EscapeAfterTurningBack", 25,
-                  [](ScriptedDevice& s) { s.scan(kPgDn).scan(kPgUp).key(27); }},
-        LeaveCase{"EscapeOn50Lines", 50, [](ScriptedDevice& s) { s.scan(kPgDn).key(27); }},
-        LeaveCase{"RightClickOn43Lines", 43, [](ScriptedDevice& s) { s.click(1, 43, kRight); }}),
-    [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
-
 TEST_F(AsciiListsTest, PromptStandsOnTheLastLineOfATallScreen) {
-  m.ctx.screenLines = 50;
-  m.pc.video.setLines(50);
-  test::PaintBackdrop(m);
-  before = Cells(m);
+  UseLines(50);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   EXPECT_EQ(Prompt(), kPrompt1 + std::string(16, ' '));
   // The lists keep their rows; what lies between them and the prompt stays.
@@ -275,4 +215,4 @@ TEST_F(AsciiListsTest, PromptStandsOnTheLastLineOfATallScreen) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

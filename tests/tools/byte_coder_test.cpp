@@ -6,24 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "tool_screens.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
 
-using test::AttrAt;
-using test::Cells;
-using test::CharAt;
-using test::FirstDifference;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-
-constexpr int kRight = 1;
 constexpr int kPatternRow = 13, kPatternColumn = 28;
 constexpr int kOctalRow = 7, kDecimalRow = 10, kHexRow = 13;
 constexpr int kValueColumn = 52;
@@ -42,17 +32,9 @@ Cell KeyCell(char key) {
   return {key == 'N' ? 24 : 39, 13};
 }
 
-class ByteCoderTest : public ::testing::Test {
+class ByteCoderTest : public ToolScenario {
  protected:
-  void SetUp() override {
-    m.useDefaults();
-    test::PaintBackdrop(m);
-    before = Cells(m);
-  }
-  ScriptedDevice& script() { return m.device; }
-  Outcome Run() {
-    return m.run([&] { RunByteCoder(m.ctx); });
-  }
+  ByteCoderTest() : ToolScenario(RunByteCoder) {}
   std::string Pattern() { return RowText(m.pc.video, kPatternRow, kPatternColumn, 35); }
   std::string Value(int row) { return RowText(m.pc.video, row, kValueColumn, 59); }
   // The three value fields, trailing spaces removed.
@@ -65,8 +47,6 @@ class ByteCoderTest : public ::testing::Test {
     }
     return v;
   }
-  Machine m;
-  std::vector<std::uint16_t> before;
 };
 
 using Strings = std::vector<std::string>;
@@ -190,7 +170,8 @@ TEST_F(ByteCoderTest, ClicksOutsideTheKeysAndKeysThatAreNoHotKeyDoNothing) {
   script().click(30, 13).click(55, 10).click(45, 7).click(30, 15).click(21, 7).click(42, 9);
   script().click(20, 10).click(32, 13);
   // Cursor and function keys, and keys that are no hot key.
-  script().scan(72).scan(77).scan(0x47).scan(60).key(13).key(8).keys("89xz ");
+  script().scan(pc::kScanUp).scan(pc::kScanRight).scan(pc::kScanHome).scan(pc::kScanF2);
+  script().key(13).key(8).keys("89xz ");
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(FirstDifference(shown, Cells(m)), "") << ScreenDump(m.pc.video);
@@ -205,48 +186,5 @@ TEST_F(ByteCoderTest, LowerCaseQAsks) {
   EXPECT_NE(question.find("Exit Byte Coder?"), std::string::npos) << ScreenDump(m.pc.video);
 }
 
-using test::ExitCase;  // its answer follows the key "1"
-
-class ByteCoderExit : public ByteCoderTest, public ::testing::WithParamInterface<ExitCase> {};
-
-TEST_P(ByteCoderExit, LeavesOrStaysAndPutsTheScreenBack) {
-  script().keys("1");
-  GetParam().answer(script());
-  EXPECT_EQ(Run(), GetParam().outcome);
-  if (GetParam().outcome == Outcome::Returned) {
-    EXPECT_EQ(m.ctx.helpContext, 11);
-    EXPECT_EQ(FirstDifference(before, Cells(m)), "") << ScreenDump(m.pc.video);
-    EXPECT_EQ(m.ctx.windows.windows[1].state, 0);
-  } else {
-    EXPECT_EQ(m.ctx.helpContext, 8);
-    EXPECT_EQ(Pattern(), "00000010");
-    EXPECT_EQ(Values(), (Strings{"2", "2", "2"}));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ByteCoderExit,
-    ::testing::Values(
-        ExitCase{"Escape", [](ScriptedDevice& s) { s.key(27); }, Outcome::Returned},
-        ExitCase{"RightClick", [](ScriptedDevice& s) { s.click(30, 13, kRight); },
-                 Outcome::Returned},
-        ExitCase{"QYes", [](ScriptedDevice& s) { s.keys("QY"); }, Outcome::Returned},
-        ExitCase{"qEnter", [](ScriptedDevice& s) { s.keys("q").key(13); }, Outcome::Returned},
-        ExitCase{"ClickQThenYes",
-                 [](ScriptedDevice& s) {
-                   const Cell q = KeyCell('Q');
-                   s.click(q.column, q.row).keys("y");
-                 },
-                 Outcome::Returned},
-        ExitCase{"QRightClick",
-                 [](ScriptedDevice& s) { s.keys("Q").mouseMove(40, 20).press(kRight); },
-                 Outcome::Returned},
-        ExitCase{"QNo", [](ScriptedDevice& s) { s.keys("Qn"); }, Outcome::OutOfScript},
-        ExitCase{"QEscape", [](ScriptedDevice& s) { s.keys("Q").key(27); },
-                 Outcome::OutOfScript},
-        ExitCase{"QTabEnter", [](ScriptedDevice& s) { s.keys("Q").key(9).key(13); },
-                 Outcome::OutOfScript}),
-    [](const ::testing::TestParamInfo<ExitCase>& i) { return std::string(i.param.name); });
-
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

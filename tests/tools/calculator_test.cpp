@@ -6,24 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "tool_screens.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::Cells;
-using test::CharAt;
-using test::FirstDifference;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-
-constexpr int kRight = 1;  // the right mouse button
 
 // Rows of the option buttons and their value fields: binary, octal, decimal,
 // hexadecimal.
@@ -31,17 +20,9 @@ constexpr int kBinaryRow = 8, kOctalRow = 11, kDecimalRow = 14, kHexRow = 17;
 constexpr int kMarkerColumn = 29;
 constexpr int kFieldColumn = 34;
 
-class CalculatorTest : public ::testing::Test {
+class CalculatorTest : public ToolScenario {
  protected:
-  void SetUp() override {
-    m.useDefaults();
-    test::PaintBackdrop(m);
-    before = Cells(m);
-  }
-  ScriptedDevice& script() { return m.device; }
-  Outcome Run() {
-    return m.run([&] { RunCalculator(m.ctx); });
-  }
+  CalculatorTest() : ToolScenario(RunCalculator) {}
   // The value field's text, trailing spaces removed.
   std::string Field(int row) {
     std::string s = RowText(m.pc.video, row, kFieldColumn, 53);
@@ -64,9 +45,6 @@ class CalculatorTest : public ::testing::Test {
   }
   // Column of a key's character: the keypad is three keys wide.
   static int KeyColumn(int keyColumn) { return 2 + keyColumn + 2; }
-
-  Machine m;
-  std::vector<std::uint16_t> before;
 };
 
 TEST_F(CalculatorTest, OpensInDecimalWithEmptyFields) {
@@ -146,7 +124,7 @@ TEST_F(CalculatorTest, AfterAnErrorTheNextDigitStartsANewNumber) {
   script().keys("a");
   std::string message;
   script().then([&] { message = RowText(m.pc.video, 5, 7, 31); });
-  script().press(kRight).release(kRight);  // a right click dismisses the message only
+  script().press(kRightButton).release(kRightButton);  // a right click dismisses the message only
   script().keys("12");
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   EXPECT_EQ(message, "Number incorrect for base");
@@ -219,7 +197,8 @@ TEST_F(CalculatorTest, KeysThatAreNoHotKeyChangeNothing) {
   script().keys("12");
   std::vector<std::uint16_t> shown;
   script().then([&] { shown = Cells(m); });
-  script().scan(72).scan(80).scan(75).key(13).key(8).key(9).keys("zZ+-. ").scan(60);
+  script().scan(pc::kScanUp).scan(pc::kScanDown).scan(pc::kScanLeft);
+  script().key(13).key(8).key(9).keys("zZ+-. ").scan(pc::kScanF2);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(FirstDifference(shown, Cells(m)), "") << ScreenDump(m.pc.video);
@@ -266,43 +245,6 @@ TEST_F(CalculatorTest, ClickOnKeyNClearsAndQAsks) {
   EXPECT_NE(question.find("Exit Calculator ?"), std::string::npos) << ScreenDump(m.pc.video);
 }
 
-using test::ExitCase;  // its answer follows the keys "12"
-
-class CalculatorExit : public CalculatorTest, public ::testing::WithParamInterface<ExitCase> {};
-
-TEST_P(CalculatorExit, LeavesOrStaysAndPutsTheScreenBack) {
-  script().keys("12");
-  GetParam().answer(script());
-  EXPECT_EQ(Run(), GetParam().outcome);
-  if (GetParam().outcome == Outcome::Returned) {
-    EXPECT_EQ(m.ctx.helpContext, 11);
-    EXPECT_EQ(FirstDifference(before, Cells(m)), "") << ScreenDump(m.pc.video);
-    EXPECT_EQ(m.ctx.windows.windows[1].state, 0);
-  } else {
-    // Still open, the number still shown.
-    EXPECT_EQ(m.ctx.helpContext, 5);
-    ExpectFields("1100", "14", "12", "C");
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, CalculatorExit,
-    ::testing::Values(
-        ExitCase{"Escape", [](ScriptedDevice& s) { s.key(27); }, Outcome::Returned},
-        ExitCase{"RightClick", [](ScriptedDevice& s) { s.click(40, 12, kRight); },
-                 Outcome::Returned},
-        ExitCase{"QYes", [](ScriptedDevice& s) { s.keys("Qy"); }, Outcome::Returned},
-        ExitCase{"QEnter", [](ScriptedDevice& s) { s.keys("q").key(13); }, Outcome::Returned},
-        ExitCase{"QRightClick",
-                 [](ScriptedDevice& s) { s.keys("q").mouseMove(40, 20).press(kRight); },
-                 Outcome::Returned},
-        ExitCase{"QNo", [](ScriptedDevice& s) { s.keys("QN"); }, Outcome::OutOfScript},
-        ExitCase{"QEscape", [](ScriptedDevice& s) { s.keys("Q").key(27); },
-                 Outcome::OutOfScript},
-        ExitCase{"QTabEnter", [](ScriptedDevice& s) { s.keys("Q").key(9).key(13); },
-                 Outcome::OutOfScript}),
-    [](const ::testing::TestParamInfo<ExitCase>& i) { return std::string(i.param.name); });
-
 TEST_F(CalculatorTest, ErrorThenQuestionAnsweredNoShowsNoFurtherMessage) {
   script().keys("99999").key(27);  // "Number too large", dismissed
   script().keys("QN");
@@ -315,7 +257,7 @@ TEST_F(CalculatorTest, ErrorThenQuestionAnsweredNoShowsNoFurtherMessage) {
 TEST_F(CalculatorTest, BothButtonsHeldPressNothing) {
   script().keys("5").mouseMove(40, 20);
   // Both buttons go down at the same moment, and stay down for a while.
-  script().then([&] { m.pc.sink().mouseButton(0, true); }).press(kRight);
+  script().then([&] { m.pc.sink().mouseButton(0, true); }).press(kRightButton);
   script().elapse(5000);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   ExpectFields("101", "5", "5", "5");
@@ -341,4 +283,4 @@ TEST_F(CalculatorTest, BinarySixteenDigitsFitAndNClearsThemAll) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

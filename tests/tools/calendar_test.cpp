@@ -11,20 +11,8 @@
 #include "support/screen_reader.h"
 #include "tool_screens.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::Cells;
-using test::CharAt;
-using test::FirstDifference;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-
-constexpr int kRight = 1;
 
 // Against the standard library's proleptic Gregorian calendar: day numbers
 // count the days between first days of months, and give their weekdays.
@@ -76,23 +64,9 @@ ScriptedDevice::Options On(int year, int month, int day) {
   return options;
 }
 
-class CalendarTest : public ::testing::Test {
+class CalendarTest : public ToolScenario {
  protected:
-  explicit CalendarTest(ScriptedDevice::Options options = {}) : m(options) {}
-  void SetUp() override {
-    m.useDefaults();
-    test::PaintBackdrop(m);
-    before = Cells(m);
-  }
-  void Lines(int lines) {
-    m.ctx.screenLines = lines;
-    m.pc.video.setLines(lines);
-    test::PaintBackdrop(m);
-    before = Cells(m);
-  }
-  Outcome Run() {
-    return m.run([&] { ShowCalendar(m.ctx); });
-  }
+  explicit CalendarTest(ScriptedDevice::Options options = {}) : ToolScenario(ShowCalendar, options) {}
   // The 21 columns of box n's day row w (0 the first week).
   std::string Week(int n, int w) {
     const Box b = BoxAt(n);
@@ -107,9 +81,6 @@ class CalendarTest : public ::testing::Test {
     const Box b = BoxAt(n);
     return AttrAt(m.pc.video, b.r + 5 + w, b.s + 2 + 3 * d);
   }
-
-  Machine m;
-  std::vector<std::uint16_t> before;
 };
 
 class January1996 : public CalendarTest {
@@ -271,7 +242,7 @@ class CalendarHeights : public CalendarTest, public ::testing::WithParamInterfac
 // Six boxes in two bands up to 43 lines, twelve in four bands on 50; the
 // rows below the last band are left as they were.
 TEST_P(CalendarHeights, FillTheirBandsAndLeaveTheRestAlone) {
-  Lines(GetParam().lines);
+  UseLines(GetParam().lines);
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   const int last = GetParam().boxes - 1;
   EXPECT_EQ(Title(last), GetParam().lastTitle) << ScreenDump(m.pc.video);
@@ -297,38 +268,5 @@ INSTANTIATE_TEST_SUITE_P(Lines, CalendarHeights,
                            return std::to_string(i.param.lines) + "Lines";
                          });
 
-using test::ExitCase;
-
-class CalendarExit : public CalendarTest, public ::testing::WithParamInterface<ExitCase> {};
-
-TEST_P(CalendarExit, OnlyEscapeAndTheRightButtonLeave) {
-  GetParam().answer(m.device);
-  EXPECT_EQ(Run(), GetParam().outcome);
-  if (GetParam().outcome == Outcome::Returned) {
-    EXPECT_EQ(FirstDifference(before, Cells(m)), "") << ScreenDump(m.pc.video);
-    EXPECT_EQ(m.ctx.helpContext, 11);
-    EXPECT_EQ(m.ctx.lastKey, "");
-    EXPECT_TRUE(m.pc.mouse.cursorShown());
-  } else {
-    EXPECT_EQ(Title(1), "December   2026");
-    EXPECT_EQ(m.ctx.helpContext, 1);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, CalendarExit,
-    ::testing::Values(
-        ExitCase{"Escape", [](ScriptedDevice& s) { s.key(27); }, Outcome::Returned},
-        ExitCase{"RightClick", [](ScriptedDevice& s) { s.click(40, 10, kRight); },
-                 Outcome::Returned},
-        ExitCase{"KeysThenEscape", [](ScriptedDevice& s) { s.keys("q \r").scan(81).key(27); },
-                 Outcome::Returned},
-        ExitCase{"OtherKeysStay", [](ScriptedDevice& s) { s.keys("qx\r\t").scan(72).scan(60); },
-                 Outcome::OutOfScript},
-        ExitCase{"LeftClickStays", [](ScriptedDevice& s) { s.click(40, 10).click(1, 1); },
-                 Outcome::OutOfScript},
-        ExitCase{"F1Stays", [](ScriptedDevice& s) { s.scan(59); }, Outcome::OutOfScript}),
-    [](const ::testing::TestParamInfo<ExitCase>& i) { return std::string(i.param.name); });
-
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

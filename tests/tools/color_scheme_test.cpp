@@ -7,25 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "tool_screens.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
 
-using test::AttrAt;
-using test::Cells;
-using test::CharAt;
-using test::FirstDifference;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-
-constexpr int kRight = 1;
-constexpr int kUp = 72, kDown = 80, kLeft = 75, kRightArrow = 77;
 const std::string kMarked = "\x10Text\x11";
 
 // T, B, W, C.
@@ -37,17 +26,9 @@ Four Colors(const ColorScheme& c) {
 // Column of sample k (1 Text ... 4 Cursor); colour i stands on row 6 + i.
 int SampleColumn(int k) { return 10 * k + 15; }
 
-class ColorSchemeTest : public ::testing::Test {
+class ColorSchemeTest : public ToolScenario {
  protected:
-  void SetUp() override {
-    m.useDefaults();
-    test::PaintBackdrop(m);
-    before = Cells(m);
-  }
-  ScriptedDevice& script() { return m.device; }
-  Outcome Run() {
-    return m.run([&] { RunColorScheme(m.ctx, changed); });
-  }
+  ColorSchemeTest() : ToolScenario([this](Context& ctx) { RunColorScheme(ctx, changed); }) {}
   std::string Sample(int k, int i) {
     return RowText(m.pc.video, 6 + i, SampleColumn(k), SampleColumn(k) + 5);
   }
@@ -65,8 +46,6 @@ class ColorSchemeTest : public ::testing::Test {
     return RowText(m.pc.video, 12).find("Exit and Do Not Save?") != std::string::npos;
   }
 
-  Machine m;
-  std::vector<std::uint16_t> before;
   int changed = -1;
 };
 
@@ -162,26 +141,28 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, ColorSchemeEdits,
     ::testing::Values(
         EditCase{"Nothing", [](ScriptedDevice&) {}, {7, 1, 1, 4}},
-        EditCase{"UpOnText", [](ScriptedDevice& s) { s.scan(kUp); }, {6, 1, 1, 4}},
-        EditCase{"DownOnSevenGivesZero", [](ScriptedDevice& s) { s.scan(kDown); }, {0, 1, 1, 4}},
+        EditCase{"UpOnText", [](ScriptedDevice& s) { s.scan(pc::kScanUp); }, {6, 1, 1, 4}},
+        EditCase{"DownOnSevenGivesZero", [](ScriptedDevice& s) { s.scan(pc::kScanDown); }, {0, 1, 1, 4}},
         // Background 1, 0, then 7: up from 0 wraps; the text then moves off 7.
         EditCase{"UpOnZeroGivesSeven",
-                 [](ScriptedDevice& s) { s.scan(kRightArrow).scan(kUp).scan(kUp); }, {0, 7, 1, 4}},
-        EditCase{"LeftFromTextSelectsCursor", [](ScriptedDevice& s) { s.scan(kLeft).scan(kDown); },
+                 [](ScriptedDevice& s) { s.scan(pc::kScanRight).scan(pc::kScanUp).scan(pc::kScanUp); },
+                 {0, 7, 1, 4}},
+        EditCase{"LeftFromTextSelectsCursor",
+                 [](ScriptedDevice& s) { s.scan(pc::kScanLeft).scan(pc::kScanDown); },
                  {7, 1, 1, 5}},
         EditCase{"RightWrapsToText",
                  [](ScriptedDevice& s) {
-                   for (int i = 0; i < 4; ++i) s.scan(kRightArrow);
-                   s.scan(kUp);
+                   for (int i = 0; i < 4; ++i) s.scan(pc::kScanRight);
+                   s.scan(pc::kScanUp);
                  },
                  {6, 1, 1, 4}},
         EditCase{"WindowColumn",
-                 [](ScriptedDevice& s) { s.scan(kRightArrow).scan(kRightArrow).scan(kDown); },
+                 [](ScriptedDevice& s) { s.scan(pc::kScanRight).scan(pc::kScanRight).scan(pc::kScanDown); },
                  {7, 1, 2, 4}},
         // T = B = W = 1: the text takes the next colour that is neither.
         EditCase{"TextLikeBackgroundAndWindow",
                  [](ScriptedDevice& s) {
-                   for (int i = 0; i < 6; ++i) s.scan(kUp);
+                   for (int i = 0; i < 6; ++i) s.scan(pc::kScanUp);
                  },
                  {2, 1, 1, 4}},
         EditCase{"TextLikeTheWindow",
@@ -203,12 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {7, 1, 1, 4}},
         EditCase{"OtherKeysChangeNothing",
-                 [](ScriptedDevice& s) { s.keys("x1 ").scan(71).scan(60).key(8); },
+                 [](ScriptedDevice& s) { s.keys("x1 ").scan(pc::kScanHome).scan(pc::kScanF2).key(8); },
                  {7, 1, 1, 4}}),
     [](const ::testing::TestParamInfo<EditCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ColorSchemeTest, MarkersAndSelectionFollowTheKeys) {
-  script().scan(kRightArrow).scan(kDown).scan(kDown);  // background 3
+  script().scan(pc::kScanRight).scan(pc::kScanDown).scan(pc::kScanDown);  // background 3
   std::string mark;
   int marked = -1;
   int textSample = 0;
@@ -224,17 +205,11 @@ TEST_F(ColorSchemeTest, MarkersAndSelectionFollowTheKeys) {
   EXPECT_EQ(m.ctx.colors.backgroundColor, 3);
 }
 
-struct OkCase {
-  const char* name;
-  std::function<void(ScriptedDevice&)> press;
-};
-void PrintTo(const OkCase& c, std::ostream* os) { *os << c.name; }
-
-class ColorSchemeOk : public ColorSchemeTest, public ::testing::WithParamInterface<OkCase> {};
+class ColorSchemeOk : public ColorSchemeTest, public ::testing::WithParamInterface<ScriptCase> {};
 
 TEST_P(ColorSchemeOk, ConfirmsAtOnce) {
-  script().scan(kUp);
-  GetParam().press(script());
+  script().scan(pc::kScanUp);
+  GetParam().play(script());
   EXPECT_EQ(Run(), Outcome::Returned);
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(Colors(m.ctx.colors), (Four{6, 1, 1, 4}));
@@ -242,53 +217,12 @@ TEST_P(ColorSchemeOk, ConfirmsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, ColorSchemeOk,
-    ::testing::Values(OkCase{"o", [](ScriptedDevice& s) { s.key('o'); }},
-                      OkCase{"O", [](ScriptedDevice& s) { s.key('O'); }},
-                      OkCase{"TabEnter", [](ScriptedDevice& s) { s.key(9).key(13); }},
-                      OkCase{"ClickOkLeft", [](ScriptedDevice& s) { s.click(34, 20); }},
-                      OkCase{"ClickOkRight", [](ScriptedDevice& s) { s.click(39, 20); }}),
-    [](const ::testing::TestParamInfo<OkCase>& i) { return std::string(i.param.name); });
-
-using test::ExitCase;  // its answer follows Up and Right Down: text 6, background 2
-
-class ColorSchemeCancel : public ColorSchemeTest, public ::testing::WithParamInterface<ExitCase> {};
-
-TEST_P(ColorSchemeCancel, PutsTheStartingColoursBack) {
-  script().scan(kUp).scan(kRightArrow).scan(kDown);
-  GetParam().answer(script());
-  EXPECT_EQ(Run(), GetParam().outcome);
-  if (GetParam().outcome == Outcome::Returned) {
-    EXPECT_EQ(changed, 0);
-    EXPECT_EQ(Colors(m.ctx.colors), (Four{7, 1, 1, 4}));
-    EXPECT_EQ(FirstDifference(before, Cells(m)), "") << ScreenDump(m.pc.video);
-    EXPECT_EQ(m.ctx.helpContext, 11);
-    EXPECT_TRUE(m.pc.mouse.cursorShown());
-  } else {
-    // Back in the dialog with the colours as they were edited.
-    EXPECT_FALSE(Asking());
-    EXPECT_EQ(Colors(m.ctx.colors), (Four{6, 2, 1, 4}));
-    EXPECT_EQ(m.ctx.helpContext, 9);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ColorSchemeCancel,
-    ::testing::Values(
-        ExitCase{"Escape", [](ScriptedDevice& s) { s.key(27); }, Outcome::Returned},
-        ExitCase{"RightClick", [](ScriptedDevice& s) { s.click(40, 10, kRight); },
-                 Outcome::Returned},
-        ExitCase{"EnterYes", [](ScriptedDevice& s) { s.key(13).key('y'); }, Outcome::Returned},
-        ExitCase{"cEnter", [](ScriptedDevice& s) { s.key('c').key(13); }, Outcome::Returned},
-        ExitCase{"ClickCancelYes", [](ScriptedDevice& s) { s.click(45, 20).key('Y'); },
-                 Outcome::Returned},
-        ExitCase{"CRightClick",
-                 [](ScriptedDevice& s) { s.key('C').mouseMove(40, 20).press(kRight).release(kRight); },
-                 Outcome::Returned},
-        ExitCase{"CNo", [](ScriptedDevice& s) { s.keys("Cn"); }, Outcome::OutOfScript},
-        ExitCase{"CEscape", [](ScriptedDevice& s) { s.key('C').key(27); }, Outcome::OutOfScript},
-        ExitCase{"TabTabEnterNo", [](ScriptedDevice& s) { s.key(9).key(9).key(13).key('n'); },
-                 Outcome::OutOfScript}),
-    [](const ::testing::TestParamInfo<ExitCase>& i) { return std::string(i.param.name); });
+    ::testing::Values(ScriptCase{"o", [](ScriptedDevice& s) { s.key('o'); }},
+                      ScriptCase{"O", [](ScriptedDevice& s) { s.key('O'); }},
+                      ScriptCase{"TabEnter", [](ScriptedDevice& s) { s.key(9).key(13); }},
+                      ScriptCase{"ClickOkLeft", [](ScriptedDevice& s) { s.click(34, 20); }},
+                      ScriptCase{"ClickOkRight", [](ScriptedDevice& s) { s.click(39, 20); }}),
+    CaseName);
 
 TEST_F(ColorSchemeTest, EnterAtTheStartAsksTheCancelQuestion) {
   script().key(13);
@@ -302,7 +236,7 @@ TEST_F(ColorSchemeTest, EnterAtTheStartAsksTheCancelQuestion) {
 // returns, so that it cannot answer what the caller shows next.
 TEST_F(ColorSchemeTest, ARightClickIsLetGoBeforeReturning) {
   bool waited = false;
-  script().mouseMove(40, 10).press(kRight).then([&] { waited = true; }).release(kRight);
+  script().mouseMove(40, 10).press(kRightButton).then([&] { waited = true; }).release(kRightButton);
   EXPECT_EQ(Run(), Outcome::Returned);
   EXPECT_TRUE(waited);
   EXPECT_TRUE(m.device.scriptDone());
@@ -310,4 +244,4 @@ TEST_F(ColorSchemeTest, ARightClickIsLetGoBeforeReturning) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

@@ -6,24 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "tool_screens.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
 
-using test::AttrAt;
-using test::Cells;
-using test::CharAt;
-using test::FirstDifference;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-
-constexpr int kRight = 1;
 const std::string kNoChange = "No change made, hit any key or button";
 
 // The cell of a key's digit on 25 lines: keys 7 8 9 on row 7, 4 5 6 on row
@@ -36,24 +26,13 @@ Cell KeyCell(int digit) {
   return {33 + 5 * (index % 3), 7 + 3 * (index / 3)};
 }
 
-class MouseSpeedTest : public ::testing::Test {
+class MouseSpeedTest : public ToolScenario {
  protected:
-  void SetUp() override {
-    m.useDefaults();
-    test::PaintBackdrop(m);
-    before = Cells(m);
-  }
-  ScriptedDevice& script() { return m.device; }
-  Outcome Run() {
-    return m.run([&] { RunMouseSpeed(m.ctx); });
-  }
+  MouseSpeedTest() : ToolScenario(RunMouseSpeed) {}
   std::string Speed(int r0 = 5) { return RowText(m.pc.video, r0 + 12, 37, 38); }
   bool Saying() { return RowText(m.pc.video, 12).find(kNoChange) != std::string::npos; }
   // The driver's ratio as the dialog left it: the reset values until it is set.
   std::pair<int, int> Ratio() const { return {m.pc.mouse.mickeysX(), m.pc.mouse.mickeysY()}; }
-
-  Machine m;
-  std::vector<std::uint16_t> before;
 };
 
 TEST_F(MouseSpeedTest, FirstOpeningShowsSpeedFive) {
@@ -117,18 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"AltSeven", [](ScriptedDevice& s) { s.altKey('7'); }, 7},
         // Alt with Shift too: the digit counts once every shift key is up.
         ChoiceCase{"AltShiftThree",
-                   [](ScriptedDevice& s) { s.shift(8 | 2).scan(122).shiftAfterRead(2).shift(0); }, 3},
+                   [](ScriptedDevice& s) {
+                     s.shift(8 | 2).scan(pc::kScanAlt1 + 2).shiftAfterRead(2).shift(0);  // Alt+3
+                   },
+                   3},
         ChoiceCase{"ClickSeven", [](ScriptedDevice& s) { s.click(KeyCell(7).column, 7); }, 7},
         ChoiceCase{"ClickTwoTopLeft",
                    [](ScriptedDevice& s) { s.click(KeyCell(2).column - 2, KeyCell(2).row - 1); }, 2},
         ChoiceCase{"ClickSixBottomRight",
                    [](ScriptedDevice& s) { s.click(KeyCell(6).column + 2, KeyCell(6).row + 1); }, 6},
         ChoiceCase{"AfterKeysThatAreNoSpeed",
-                   [](ScriptedDevice& s) { s.keys("a0x ").scan(72).scan(68).key(13).key(8).key('4'); }, 4}),
+                   [](ScriptedDevice& s) {
+                     s.keys("a0x ").scan(pc::kScanUp).scan(pc::kScanF10).key(13).key(8).key('4');
+                   },
+                   4}),
     [](const ::testing::TestParamInfo<ChoiceCase>& i) { return std::string(i.param.name); });
 
 TEST_F(MouseSpeedTest, OtherKeysAndClicksBesideTheKeysKeepItOpen) {
-  script().keys("a0x-").scan(72).scan(59).scan(68).key(13).key(9).key(' ');
+  script().keys("a0x-").scan(pc::kScanUp).scan(pc::kScanF1).scan(pc::kScanF10).key(13).key(9).key(' ');
   script().altKey('a');
   // The window's corner, left and right of the keys, below them, the speed
   // display, outside the window, the bottom bar's "F1 Help".
@@ -141,18 +126,12 @@ TEST_F(MouseSpeedTest, OtherKeysAndClicksBesideTheKeysKeepItOpen) {
   EXPECT_FALSE(Saying());
 }
 
-struct LeaveCase {
-  const char* name;
-  std::function<void(ScriptedDevice&)> leave;
-};
-void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
-
-class MouseSpeedNoChange : public MouseSpeedTest, public ::testing::WithParamInterface<LeaveCase> {};
+class MouseSpeedNoChange : public MouseSpeedTest, public ::testing::WithParamInterface<ScriptCase> {};
 
 // Escape or a right click change nothing and say so until a new key or
 // button; the key that dismisses the message is taken.
 TEST_P(MouseSpeedNoChange, SaysSoUntilAKeyAndTakesIt) {
-  GetParam().leave(script());
+  GetParam().play(script());
   bool said = false;
   script().elapse(2000).then([&] { said = Saying(); }).key('7');
   EXPECT_EQ(Run(), Outcome::Returned);
@@ -168,14 +147,15 @@ TEST_P(MouseSpeedNoChange, SaysSoUntilAKeyAndTakesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, MouseSpeedNoChange,
     ::testing::Values(
-        LeaveCase{"Escape", [](ScriptedDevice& s) { s.key(27); }},
-        LeaveCase{"RightClick", [](ScriptedDevice& s) { s.click(38, 10, kRight); }},
+        ScriptCase{"Escape", [](ScriptedDevice& s) { s.key(27); }},
+        ScriptCase{"RightClick", [](ScriptedDevice& s) { s.click(38, 10, kRightButton); }},
         // Held a while: the message waits for the release, then for a key.
-        LeaveCase{"RightButtonHeld",
-                  [](ScriptedDevice& s) {
-                    s.mouseMove(60, 20).press(kRight).elapse(1500).mouseMove(61, 20).release(kRight);
-                  }}),
-    [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
+        ScriptCase{"RightButtonHeld",
+                   [](ScriptedDevice& s) {
+                     s.mouseMove(60, 20).press(kRightButton).elapse(1500);
+                     s.mouseMove(61, 20).release(kRightButton);
+                   }}),
+    CaseName);
 
 struct HeightCase {
   int lines;
@@ -201,4 +181,4 @@ TEST(MouseSpeedHeights, TheWindowIsCentredOnTheScreen) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

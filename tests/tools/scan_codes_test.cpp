@@ -7,39 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "tool_screens.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
 
-using test::AttrAt;
-using test::Cells;
-using test::CharAt;
-using test::FirstDifference;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
-using test::ScriptedDevice;
-
-constexpr int kRight = 1;
 constexpr int kTextRow = 12, kTextColumn = 29;
 const std::string kPrompt = "  Enter a function key ";
 
-class ScanCodesTest : public ::testing::Test {
+class ScanCodesTest : public ToolScenario {
  protected:
-  void SetUp() override {
-    m.useDefaults();
-    m.ctx.helpFileName = "QUORBIT.HYP";
-    test::PaintBackdrop(m);
-    before = Cells(m);
-  }
-  ScriptedDevice& script() { return m.device; }
-  Outcome Run() {
-    return m.run([&] { RunScanCodes(m.ctx); });
-  }
+  ScanCodesTest() : ToolScenario(RunScanCodes) { m.ctx.helpFileName = "QUORBIT.HYP"; }
   // The display's line of text up to its frame: room for a three-digit code.
   std::string Shown() { return RowText(m.pc.video, kTextRow, kTextColumn, kTextColumn + 24); }
   static std::string Result(int scan) {
@@ -63,9 +44,6 @@ class ScanCodesTest : public ::testing::Test {
     m.pc.errors.install(nullptr);
     return !heard;
   }
-
-  Machine m;
-  std::vector<std::uint16_t> before;
 };
 
 TEST_F(ScanCodesTest, OpensWithThePromptAndQuitAsTheDefault) {
@@ -112,7 +90,7 @@ class ScanCodesKeys : public ScanCodesTest, public ::testing::WithParamInterface
 // back after a code.
 TEST_P(ScanCodesKeys, ShowTheirCodeOrThePrompt) {
   ArmHelpProbe();
-  script().scan(80);  // Down first, so that the prompt has to come back
+  script().scan(pc::kScanDown);  // first, so that the prompt has to come back
   GetParam().press(script());
   EXPECT_EQ(Run(), Outcome::OutOfScript);
   EXPECT_EQ(Shown(), GetParam().scan ? Result(GetParam().scan) : Prompt()) << ScreenDump(m.pc.video);
@@ -125,11 +103,11 @@ TEST_P(ScanCodesKeys, ShowTheirCodeOrThePrompt) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, ScanCodesKeys,
     ::testing::Values(
-        KeyCase{"F1", [](ScriptedDevice& s) { s.scan(59); }, 59},
-        KeyCase{"F2", [](ScriptedDevice& s) { s.scan(60); }, 60},
-        KeyCase{"F10", [](ScriptedDevice& s) { s.scan(68); }, 68},
-        KeyCase{"Up", [](ScriptedDevice& s) { s.scan(72); }, 72},
-        KeyCase{"AltF10", [](ScriptedDevice& s) { s.scan(113); }, 113},
+        KeyCase{"F1", [](ScriptedDevice& s) { s.scan(pc::kScanF1); }, 59},
+        KeyCase{"F2", [](ScriptedDevice& s) { s.scan(pc::kScanF2); }, 60},
+        KeyCase{"F10", [](ScriptedDevice& s) { s.scan(pc::kScanF10); }, 68},
+        KeyCase{"Up", [](ScriptedDevice& s) { s.scan(pc::kScanUp); }, 72},
+        KeyCase{"AltF10", [](ScriptedDevice& s) { s.scan(pc::kScanAltF10); }, 113},
         KeyCase{"AltQ", [](ScriptedDevice& s) { s.altKey('q'); }, 16},
         KeyCase{"AltH", [](ScriptedDevice& s) { s.altKey('h'); }, 35},
         KeyCase{"LetterX", [](ScriptedDevice& s) { s.key('x'); }, 0},
@@ -208,46 +186,5 @@ TEST_F(ScanCodesTest, TabMovesTheFocusToHelpAndBack) {
   EXPECT_EQ(AttrAt(m.pc.video, 17, 41), 0x17);
 }
 
-using test::ExitCase;  // its answer follows the key F5
-
-class ScanCodesExit : public ScanCodesTest, public ::testing::WithParamInterface<ExitCase> {};
-
-TEST_P(ScanCodesExit, LeavesOrStaysAndPutsTheScreenBack) {
-  script().scan(63);
-  GetParam().answer(script());
-  EXPECT_EQ(Run(), GetParam().outcome);
-  if (GetParam().outcome == Outcome::Returned) {
-    EXPECT_EQ(m.ctx.helpContext, 11);
-    EXPECT_EQ(FirstDifference(before, Cells(m)), "") << ScreenDump(m.pc.video);
-    EXPECT_EQ(m.ctx.windows.windows[1].state, 0);
-    EXPECT_TRUE(m.pc.mouse.cursorShown());
-  } else {
-    // Back in the dialog with the prompt.
-    EXPECT_EQ(m.ctx.helpContext, 7);
-    EXPECT_FALSE(Asking());
-    EXPECT_EQ(Shown(), Prompt());
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ScanCodesExit,
-    ::testing::Values(
-        ExitCase{"Escape", [](ScriptedDevice& s) { s.key(27); }, Outcome::Returned},
-        ExitCase{"RightClick", [](ScriptedDevice& s) { s.click(40, 12, kRight); },
-                 Outcome::Returned},
-        ExitCase{"RightClickOutside", [](ScriptedDevice& s) { s.click(5, 3, kRight); },
-                 Outcome::Returned},
-        ExitCase{"QYes", [](ScriptedDevice& s) { s.keys("Qy"); }, Outcome::Returned},
-        ExitCase{"EnterEnter", [](ScriptedDevice& s) { s.key(13).key(13); }, Outcome::Returned},
-        ExitCase{"ClickQuitThenYes", [](ScriptedDevice& s) { s.click(36, 17).keys("Y"); },
-                 Outcome::Returned},
-        ExitCase{"QRightClick",
-                 [](ScriptedDevice& s) { s.keys("Q").mouseMove(40, 20).press(kRight); },
-                 Outcome::Returned},
-        ExitCase{"QNo", [](ScriptedDevice& s) { s.keys("Qn"); }, Outcome::OutOfScript},
-        ExitCase{"QEscape", [](ScriptedDevice& s) { s.keys("Q").key(27); },
-                 Outcome::OutOfScript}),
-    [](const ::testing::TestParamInfo<ExitCase>& i) { return std::string(i.param.name); });
-
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

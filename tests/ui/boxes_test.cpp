@@ -4,20 +4,14 @@
 
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
 
 // Colours 7, 1, 1, 4: boxes are reversed, attribute T x 16 + B; the hot
 // colour of their labels is B + 8 on T.
@@ -39,7 +33,7 @@ class BoxesTest : public ::testing::Test {
 };
 
 TEST_F(BoxesTest, ShowMessageCentredWaitsAndRestores) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   std::vector<std::uint16_t> shown;
   m.device.then([&] { shown = Page(); }).key('q').elapse(kSettle);
@@ -71,11 +65,11 @@ TEST_F(BoxesTest, ShowMessageCentredWaitsAndRestores) {
 }
 
 TEST_F(BoxesTest, ShowMessageEndsOnAKeyAScanOrAButton) {
-  const std::function<void(test::ScriptedDevice&)> inputs[] = {
-      [](test::ScriptedDevice& d) { d.key('\r'); },
-      [](test::ScriptedDevice& d) { d.scan(59); },
-      [](test::ScriptedDevice& d) { d.click(5, 5, 1); },
-      [](test::ScriptedDevice& d) { d.press(0).elapse(500).release(0); },
+  const std::function<void(ScriptedDevice&)> inputs[] = {
+      [](ScriptedDevice& d) { d.key('\r'); },
+      [](ScriptedDevice& d) { d.scan(pc::kScanF1); },
+      [](ScriptedDevice& d) { d.click(5, 5, 1); },
+      [](ScriptedDevice& d) { d.press(0).elapse(500).release(0); },
   };
   for (const auto& input : inputs) {
     Machine mm;
@@ -105,7 +99,7 @@ TEST_F(BoxesTest, ShowMessageTwoLinesAndPlacement) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
-    test::PaintBackdrop(m);
+    PaintBackdrop(m);
     const auto before = Page();
     m.device.elapse(kSettle);  // the box still looks at the mouse buttons
     ASSERT_EQ(m.run([&] { ShowMessage(m.ctx, k.text, 0, k.column, k.row); }), Outcome::Returned);
@@ -152,7 +146,7 @@ class QuitQuestionTest : public BoxesTest {
 };
 
 TEST_F(QuitQuestionTest, BoxGeometry) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   std::vector<std::uint16_t> shown;
   m.device.then([&] { shown = Page(); }).key('\r').elapse(kSettle);
@@ -198,7 +192,7 @@ TEST_F(QuitQuestionTest, BoxGeometry) {
 TEST_F(QuitQuestionTest, Keys) {
   struct Case {
     const char* name;
-    std::function<void(test::ScriptedDevice&)> input;
+    std::function<void(ScriptedDevice&)> input;
     int focus;
     int result, focusAfter, beeps;
   };
@@ -211,7 +205,7 @@ TEST_F(QuitQuestionTest, Keys) {
       {"Esc", [](auto& d) { d.key('\x1b'); }, 1, 0, 1, 0},
       {"Tab Enter", [](auto& d) { d.key('\t').key('\r'); }, 1, 2, 2, 0},
       {"Tab Tab Enter", [](auto& d) { d.key('\t').key('\t').key('\r'); }, 1, 1, 1, 0},
-      {"arrow beeps", [](auto& d) { d.scan(77).key('x').key('\r'); }, 1, 1, 1, 2},
+      {"arrow beeps", [](auto& d) { d.scan(pc::kScanRight).key('x').key('\r'); }, 1, 1, 1, 2},
       {"click Yes", [](auto& d) { d.click(34, 15); }, 2, 1, 2, 0},
       {"click No", [](auto& d) { d.click(47, 15); }, 1, 2, 1, 0},
       {"click bracket beeps", [](auto& d) { d.click(32, 15).click(49, 15).key('\x1b'); }, 1, 0, 1, 2},
@@ -249,7 +243,7 @@ TEST_F(QuitQuestionTest, TabRedrawsTheFocus) {
 }
 
 TEST_F(QuitQuestionTest, RightClickCancelsWithTheButtonStillDown) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   m.device.mouseMove(40, 12).press(1).elapse(kSettle);
   int focus = 1;
@@ -286,7 +280,7 @@ TEST_F(QuitQuestionTest, PlacementFollowsTheLineCount) {
 }
 
 TEST_F(BoxesTest, AlertBoxWithSeveralLinesAndButtons) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   std::vector<std::string> rows;
   m.device.then([&] {
@@ -317,7 +311,7 @@ TEST_F(BoxesTest, AlertBoxWithSeveralLinesAndButtons) {
 TEST_F(BoxesTest, AlertBoxButtonWithoutHotLetter) {
   // The third button has no hot letter: only Tab and Enter reach it, and the
   // NUL left by help in lastKey chooses nothing.
-  m.device.scan(59).key('\t').key('\t').key('\r').elapse(kSettle);
+  m.device.scan(pc::kScanF1).key('\t').key('\t').key('\r').elapse(kSettle);
   int focus = 1;
   int result = -1;
   ASSERT_EQ(m.run([&] { AlertBox(m.ctx, "[Question][ &Ok | &Cancel |Help]", focus, result); }),
@@ -326,10 +320,12 @@ TEST_F(BoxesTest, AlertBoxButtonWithoutHotLetter) {
   EXPECT_EQ(m.device.beeps(), 0);
 }
 
-TEST_F(BoxesTest, MalformedAlertSpecificationOnlyBeeps) {
+// A layout not of the form "[" text lines "][" buttons "]": a beep, and the
+// screen and the result as they were.
+TEST_F(BoxesTest, AlertBoxWithAMalformedLayoutOnlyBeeps) {
   for (const char* layout : {"Question][ &Yes ]", "[Question][ &Yes ", "[Question only]", ""}) {
     SCOPED_TRACE(layout);
-    test::PaintBackdrop(m);
+    PaintBackdrop(m);
     const auto before = Page();
     const int beeps = m.device.beeps();
     int focus = 1;
@@ -346,7 +342,7 @@ struct EditCase {
   const char* name;
   const char* text;
   int cursor;
-  std::function<void(test::ScriptedDevice&)> input;
+  std::function<void(ScriptedDevice&)> input;
   const char* want;
   int cursorAfter;
   std::string endKey;  // lastKey when editing ended
@@ -376,15 +372,37 @@ INSTANTIATE_TEST_SUITE_P(
     Editing, EditFieldTest,
     ::testing::Values(
         EditCase{"OverwriteAtStart", "abc", 0, [](auto& d) { d.key('X').key('\r'); }, "Xbc", 1, kEnter, 0},
-        EditCase{"InsertAtStart", "abc", 0, [](auto& d) { d.scan(82).key('X').key('\r'); }, "Xabc", 1, kEnter, 0},
-        EditCase{"InsTogglesBack", "abc", 0, [](auto& d) { d.scan(82).scan(82).key('X').key('\r'); }, "Xbc", 1, kEnter, 0},
-        EditCase{"EndAppends", "abc", 0, [](auto& d) { d.scan(79).key('d').key('\r'); }, "abcd", 4, kEnter, 0},
-        EditCase{"CtrlRightAppends", "abc", 0, [](auto& d) { d.scan(116).key('d').key('\r'); }, "abcd", 4, kEnter, 0},
-        EditCase{"HomeAndCtrlLeft", "abc", 3, [](auto& d) { d.scan(71).key('1').scan(79).scan(115).key('2').key('\r'); }, "2bc", 1, kEnter, 0},
-        EditCase{"LeftStopsAtZero", "abc", 1, [](auto& d) { d.scan(75).scan(75).key('Z').key('\r'); }, "Zbc", 1, kEnter, 0},
-        EditCase{"RightStopsAtEnd", "ab", 1, [](auto& d) { d.scan(77).scan(77).scan(77).key('c').key('\r'); }, "abc", 3, kEnter, 0},
-        EditCase{"DelAtCursor", "abc", 1, [](auto& d) { d.scan(83).key('\r'); }, "ac", 1, kEnter, 0},
-        EditCase{"DelAtEndNothing", "abc", 3, [](auto& d) { d.scan(83).key('\r'); }, "abc", 3, kEnter, 0},
+        EditCase{"InsertAtStart", "abc", 0,
+                 [](auto& d) { d.scan(pc::kScanInsert).key('X').key('\r'); },
+                 "Xabc", 1, kEnter, 0},
+        EditCase{"InsTogglesBack", "abc", 0,
+                 [](auto& d) { d.scan(pc::kScanInsert).scan(pc::kScanInsert).key('X').key('\r'); },
+                 "Xbc", 1, kEnter, 0},
+        EditCase{"EndAppends", "abc", 0,
+                 [](auto& d) { d.scan(pc::kScanEnd).key('d').key('\r'); },
+                 "abcd", 4, kEnter, 0},
+        EditCase{"CtrlRightAppends", "abc", 0,
+                 [](auto& d) { d.scan(pc::kScanCtrlRight).key('d').key('\r'); },
+                 "abcd", 4, kEnter, 0},
+        EditCase{"HomeAndCtrlLeft", "abc", 3,
+                 [](auto& d) {
+                   d.scan(pc::kScanHome).key('1').scan(pc::kScanEnd).scan(pc::kScanCtrlLeft).key('2').key('\r');
+                 },
+                 "2bc", 1, kEnter, 0},
+        EditCase{"LeftStopsAtZero", "abc", 1,
+                 [](auto& d) { d.scan(pc::kScanLeft).scan(pc::kScanLeft).key('Z').key('\r'); },
+                 "Zbc", 1, kEnter, 0},
+        EditCase{"RightStopsAtEnd", "ab", 1,
+                 [](auto& d) {
+                   d.scan(pc::kScanRight).scan(pc::kScanRight).scan(pc::kScanRight).key('c').key('\r');
+                 },
+                 "abc", 3, kEnter, 0},
+        EditCase{"DelAtCursor", "abc", 1,
+                 [](auto& d) { d.scan(pc::kScanDelete).key('\r'); },
+                 "ac", 1, kEnter, 0},
+        EditCase{"DelAtEndNothing", "abc", 3,
+                 [](auto& d) { d.scan(pc::kScanDelete).key('\r'); },
+                 "abc", 3, kEnter, 0},
         EditCase{"Backspace", "abc", 2, [](auto& d) { d.key('\b').key('\r'); }, "ac", 1, kEnter, 0},
         EditCase{"BackspaceAtZero", "abc", 0, [](auto& d) { d.key('\b').key('\r'); }, "abc", 0, kEnter, 0},
         EditCase{"CtrlYEmpties", "abc", 2, [](auto& d) { d.key(25).key('q').key('\r'); }, "q", 1, kEnter, 0},
@@ -394,15 +412,21 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"TypedSpacesGo", "ab", 2, [](auto& d) { d.keys("  ").key('\r'); }, "ab", 4, kEnter, 0},
         EditCase{"CursorClamped", "ab", 9, [](auto& d) { d.key('c').key('\r'); }, "abc", 3, kEnter, 0},
         EditCase{"NegativeCursor", "ab", -4, [](auto& d) { d.key('X').key('\r'); }, "Xb", 1, kEnter, 0},
-        EditCase{"CursorKeptBelowWidth", "0123456789", 0, [](auto& d) { d.scan(79).key('X').key('\r'); }, "012345678X", 9, kEnter, 0},
+        EditCase{"CursorKeptBelowWidth", "0123456789", 0,
+                 [](auto& d) { d.scan(pc::kScanEnd).key('X').key('\r'); },
+                 "012345678X", 9, kEnter, 0},
         EditCase{"Tab", "abc", 0, [](auto& d) { d.key('\t'); }, "abc", 0, "\t", 0},
         EditCase{"Esc", "abc", 0, [](auto& d) { d.key('\x1b'); }, "abc", 0, "\x1b", 0},
         EditCase{"CtrlC", "abc", 0, [](auto& d) { d.key(3); }, "abc", 0, "\x03", 0},
         EditCase{"LineFeed", "abc", 0, [](auto& d) { d.key(10); }, "abc", 0, "\n", 0},
         EditCase{"CtrlP", "abc", 0, [](auto& d) { d.key(16); }, "abc", 0, "\x10", 0},
-        EditCase{"ShiftTab", "abc", 1, [](auto& d) { d.scan(15); }, "abc", 1, "", 15},
-        EditCase{"UpEnds", "abc", 1, [](auto& d) { d.scan(72); }, "abc", 1, "", 72},
-        EditCase{"F1HelpEnds", "abc", 1, [](auto& d) { d.scan(59); }, "abc", 1, std::string(1, '\0'), 0},
+        EditCase{"ShiftTab", "abc", 1,
+                 [](auto& d) { d.scan(pc::kScanShiftTab); },
+                 "abc", 1, "", pc::kScanShiftTab},
+        EditCase{"UpEnds", "abc", 1, [](auto& d) { d.scan(pc::kScanUp); }, "abc", 1, "", pc::kScanUp},
+        EditCase{"F1HelpEnds", "abc", 1,
+                 [](auto& d) { d.scan(pc::kScanF1); },
+                 "abc", 1, std::string(1, '\0'), 0},
         EditCase{"ClickInsideMovesCursor", "abcdef", 0, [](auto& d) { d.click(8, 3).key('X').key('\r'); }, "abcXef", 4, kEnter, 0},
         EditCase{"ClickBeyondTextStopsAtEnd", "ab", 0, [](auto& d) { d.click(12, 3).key('X').key('\r'); }, "abX", 3, kEnter, 0},
         EditCase{"RightClickIsEsc", "abc", 0, [](auto& d) { d.mouseMove(7, 3).press(1).release(1); }, "abc", 0, "\x1b", 0}),
@@ -418,7 +442,7 @@ TEST_F(BoxesTest, FullFieldOverwritesButDoesNotInsert) {
                         Case{true, "0123456789012345678901234567890123456789"}}) {
     Machine mm;
     mm.useDefaults();
-    if (k.insert) mm.device.scan(82);
+    if (k.insert) mm.device.scan(pc::kScanInsert);
     mm.device.keys("ab").key('\r').elapse(kSettle);
     std::string text = full;
     int cursor = 5;
@@ -457,7 +481,7 @@ TEST_F(BoxesTest, FieldDisplayCursorShapeAndColumnZero) {
     seen.push_back({RowText(video(), 7, 21, 30), m.pc.console.column(), video().cursorVisible(),
                     video().cursorStart(), AttrAt(video(), 7, 21)});
   };
-  m.device.then(look).scan(82).then(look).key('!').then(look).key('\r').elapse(kSettle);
+  m.device.then(look).scan(pc::kScanInsert).then(look).key('!').then(look).key('\r').elapse(kSettle);
   m.pc.console.locate(7, 21);
   std::string text = "ab";
   int cursor = 1;
@@ -480,7 +504,7 @@ TEST_F(BoxesTest, FieldDisplayCursorShapeAndColumnZero) {
 }
 
 TEST_F(BoxesTest, PromptLineForTheDosCommand) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   std::string box, field;
   m.device.then([&] {
@@ -502,7 +526,7 @@ TEST_F(BoxesTest, PromptLineForTheDosCommand) {
 }
 
 TEST_F(BoxesTest, PromptLineStartsFromTheGivenText) {
-  m.device.scan(79).keys(" /w").key('\r').elapse(kSettle);
+  m.device.scan(pc::kScanEnd).keys(" /w").key('\r').elapse(kSettle);
   std::string text = "dir";
   std::string result;
   ASSERT_EQ(m.run([&] { result = PromptLine(m.ctx, "Enter DOS-Command: ", 40, 0, text); }),
@@ -511,4 +535,4 @@ TEST_F(BoxesTest, PromptLineStartsFromTheGivenText) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

@@ -11,13 +11,8 @@
 #include "support/screen_reader.h"
 #include "ui/screen.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::Machine;
-using test::RowText;
 
 constexpr std::string_view kLines =
     "ScanCodesDialog:\n"
@@ -214,4 +209,4 @@ TEST_F(DrawButtonTest, LabelWithoutHotLetterIsPlainAndGivesNul) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

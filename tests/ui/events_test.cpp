@@ -10,19 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "support/work_dir.h"
 #include "ui/menus.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
 
 // Time for the program to take in the last input and come to rest.
 constexpr int kSettle = 10000;
@@ -43,7 +38,7 @@ class EventsTest : public ::testing::Test {
     return m.run(code);
   }
 
-  test::WorkDir dir;  // empty: no help document is found
+  WorkDir dir;  // empty: no help document is found
   Machine m;
 };
 
@@ -74,24 +69,24 @@ TEST(AltLetterTest, TurnsAltScanCodesIntoTheirCharacters) {
 }
 
 TEST_F(EventsTest, ReadKeyTakesAnExtendedKeyAsItsScanCode) {
-  m.device.scan(72);
+  m.device.scan(pc::kScanUp);
   Outcome o = Run([&] {
     do ReadKey(m.ctx);
     while (m.ctx.lastScan == 0 && m.ctx.lastKey.empty());
   });
   ASSERT_EQ(o, Outcome::Returned);
   EXPECT_EQ(m.ctx.lastKey, "");
-  EXPECT_EQ(m.ctx.lastScan, 72);
+  EXPECT_EQ(m.ctx.lastScan, pc::kScanUp);
   EXPECT_EQ(m.ctx.mouseButtons, 0);
 }
 
 TEST_F(EventsTest, GetEventLeavesAnExtendedKeyInTheEvent) {
-  m.device.scan(80);
+  m.device.scan(pc::kScanDown);
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 2); }), Outcome::Returned);
   EXPECT_EQ(m.ctx.lastKey, "");
-  EXPECT_EQ(m.ctx.lastScan, 80);
+  EXPECT_EQ(m.ctx.lastScan, pc::kScanDown);
   EXPECT_EQ(+m.ctx.currentEvent.keyField, ' ');
-  EXPECT_EQ(+m.ctx.currentEvent.scanField, 80);
+  EXPECT_EQ(+m.ctx.currentEvent.scanField, pc::kScanDown);
 
   m.device.key('q');
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 2); }), Outcome::Returned);
@@ -147,11 +142,11 @@ TEST_F(EventsTest, OnePassReturnsAtOnceWhenNothingHappened) {
 }
 
 TEST_F(EventsTest, PlainModeGivesF1AndF2BackAsScanCodes) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   int quits = 0;
   m.ctx.hooks.confirmQuit = [&](Context&) { ++quits; };
-  for (int scan : {59, 60}) {
+  for (int scan : {pc::kScanF1, pc::kScanF2}) {
     m.device.scan(scan);
     ASSERT_EQ(Run([&] { GetEvent(m.ctx, 2); }), Outcome::Returned);
     EXPECT_EQ(m.ctx.lastScan, scan);
@@ -162,12 +157,12 @@ TEST_F(EventsTest, PlainModeGivesF1AndF2BackAsScanCodes) {
 }
 
 TEST_F(EventsTest, DialogModeF1StartsHelpAndHandsBackCharacterZero) {
-  test::PaintBackdrop(m);
+  PaintBackdrop(m);
   const auto before = Page();
   // Help limits the mouse to the screen's rows again afterwards; the
   // driver's own range reaches further.
   ASSERT_EQ(m.pc.mouse.maxY(), 199);
-  m.device.scan(59);
+  m.device.scan(pc::kScanF1);
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 3); }), Outcome::Returned);
   EXPECT_EQ(m.ctx.lastKey, std::string(1, '\0'));
   EXPECT_EQ(m.ctx.lastScan, 0);
@@ -176,7 +171,7 @@ TEST_F(EventsTest, DialogModeF1StartsHelpAndHandsBackCharacterZero) {
   // the message line says why.
   const auto now = Page();
   EXPECT_TRUE(std::equal(before.begin(), before.end() - 80, now.begin())) << ScreenDump(m.pc.video);
-  EXPECT_EQ(test::RowText(m.pc.video, 25, 1, 49), "Help is not available: QUORBIT.HYP was not found.");
+  EXPECT_EQ(RowText(m.pc.video, 25, 1, 49), "Help is not available: QUORBIT.HYP was not found.");
   EXPECT_EQ(Page(1), before);
   EXPECT_EQ(m.pc.mouse.maxY(), 24 * 8);
   EXPECT_EQ(m.pc.mouse.cursorShown(), true);
@@ -200,7 +195,7 @@ TEST_F(EventsTest, DialogModeClickBesideF1HelpIsAnOrdinaryClick) {
 
 TEST_F(EventsTest, DesktopF1ShowsHelpAndGoesOnWaiting) {
   DrawMenuBar(m.ctx, 0);
-  m.device.scan(59).key('z');
+  m.device.scan(pc::kScanF1).key('z');
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 1); }), Outcome::Returned);
   EXPECT_EQ(m.ctx.lastKey, "z");
   EXPECT_EQ(m.pc.mouse.maxY(), 24 * 8);
@@ -214,7 +209,7 @@ TEST_F(EventsTest, DesktopF2AsksTheQuitQuestion) {
     ++quits;
     ctx.lastScan = 0;  // the question's own box takes the answer
   };
-  m.device.scan(60).key('z');
+  m.device.scan(pc::kScanF2).key('z');
   ASSERT_EQ(Run([&] { GetEvent(m.ctx, 1); }), Outcome::Returned);
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(m.ctx.lastKey, "z");
@@ -243,9 +238,9 @@ TEST_F(EventsTest, AltWithShiftDoesNotActivateTheMenuBar) {
 TEST_F(EventsTest, F10StaysAScanCodeInDialogs) {
   DrawMenuBar(m.ctx, 0);
   for (int mode : {2, 3}) {
-    m.device.scan(68);
+    m.device.scan(pc::kScanF10);
     ASSERT_EQ(Run([&] { GetEvent(m.ctx, mode); }), Outcome::Returned) << "mode " << mode;
-    EXPECT_EQ(m.ctx.lastScan, 68) << "mode " << mode;
+    EXPECT_EQ(m.ctx.lastScan, pc::kScanF10) << "mode " << mode;
     EXPECT_EQ(AttrAt(m.pc.video, 1, 1), 0x17) << "mode " << mode;
   }
 }
@@ -297,4 +292,4 @@ TEST(CommandFieldTest, IsSpacePaddedAndReadTrimmed) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

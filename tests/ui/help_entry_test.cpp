@@ -20,12 +20,8 @@
 #include "ui/events.h"
 #include "ui/menus.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::Machine;
-using test::Outcome;
-using test::ShowsContextTopic;
 
 constexpr char kEsc = 27;
 
@@ -50,7 +46,7 @@ class HelpEntryTest : public ::testing::Test {
   }
 
   void WriteDocument(const std::string& where = "QUORBIT.HYP") {
-    dir_.write(where, test::ContextTopicsDocument().bytes());
+    dir_.write(where, ContextTopicsDocument().bytes());
   }
   // Shows topic 11, expecting its window (Esc leaves it) or nothing.
   int Show(int resultIn, bool expectShown = false) {
@@ -66,7 +62,7 @@ class HelpEntryTest : public ::testing::Test {
     return result;
   }
 
-  test::WorkDir dir_;
+  WorkDir dir_;
   Machine m;
   std::vector<int> trapped;
   std::vector<std::uint16_t> screen;
@@ -132,7 +128,7 @@ TEST_F(HelpEntryTest, EachPlaceIsTriedUntilOneShowsTheTopic) {
   m.ctx.helpDirectories = {dir_.file("bin"), dir_.file("share")};
   auto place = [&](Copy copy, const std::string& where) {
     std::filesystem::remove(dir_.file(where));
-    test::HandDocument doc = test::ContextTopicsDocument();
+    HandDocument doc = ContextTopicsDocument();
     if (copy == BrokenTopic) doc.topics[10].kind = 7;
     if (copy == FewTopics) doc.topics.resize(3);
     if (copy == NoDocument) std::ofstream(dir_.file(where), std::ios::binary) << "not a document";
@@ -217,8 +213,8 @@ TEST_F(HelpCallersTest, WithoutAUsableDocumentTheMessageLineSaysSoUntilTheNextKe
     int attribute = 0;
     m.device.scan(pc::kScanF1)
         .then([&] {
-          shown = test::RowText(m.pc.video, 25);
-          attribute = test::AttrAt(m.pc.video, 25, 1);
+          shown = RowText(m.pc.video, 25);
+          attribute = AttrAt(m.pc.video, 25, 1);
         })
         .key('z');
     ASSERT_EQ(m.run([&] { GetEvent(m.ctx, 1); }), Outcome::Returned);
@@ -258,4 +254,4 @@ TEST_F(HelpCallersTest, InADialogF1AndTheF1HelpClickOpenTheToolsTopic) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

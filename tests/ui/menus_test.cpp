@@ -6,19 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 #include "ui/events.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
 
 // Colours 7, 1, 1, 4: the bars T on B, an open title B on T, hot letters
 // T + 8 on B, the selected item B on C.
@@ -43,7 +37,7 @@ class MenusTest : public ::testing::Test {
     m.useDefaults();
     ReadMenus(m.ctx);
     // A desktop of distinct cells under the bars, so leftovers show.
-    test::PaintBackdrop(m);
+    PaintBackdrop(m);
     DrawMenuBar(m.ctx, 0);
     m.ctx.hooks.runCommand = [this](Context&, const std::string& command) { commands.push_back(command); };
   }
@@ -150,7 +144,7 @@ TEST_F(MenusTest, AltOrF10AloneActivatesTheBarWithoutAPullDown) {
       under = Row(2, 1, 30);
     };
     if (f10) {
-      m.device.scan(68);
+      m.device.scan(pc::kScanF10);
     } else {
       m.device.shift(8).shift(0);
     }
@@ -172,11 +166,11 @@ TEST_F(MenusTest, DownOrEnterOpensTheActiveTitleWithItsFirstItem) {
     SCOPED_TRACE(key ? "Enter" : "Down");
     std::string first, second, message;
     std::uint8_t firstAttr = 0, hotAttr = 0;
-    m.device.scan(68);
+    m.device.scan(pc::kScanF10);
     if (key) {
       m.device.key(static_cast<char>(key));
     } else {
-      m.device.scan(80);
+      m.device.scan(pc::kScanDown);
     }
     m.device.then([&] {
       first = Row(3, 1, 20);
@@ -226,7 +220,7 @@ TEST_F(MenusTest, AltCThenAChoosesAsciiList) {
 
 TEST_F(MenusTest, TheScreenIsAsBeforeWhenTheMenusClose) {
   const auto before = Desktop();
-  m.device.altKey('c').scan(80).scan(77).key('\x1b').key('x');
+  m.device.altKey('c').scan(pc::kScanDown).scan(pc::kScanRight).key('\x1b').key('x');
   ASSERT_EQ(Desktop1(), Outcome::Returned);
   EXPECT_TRUE(commands.empty());
   EXPECT_EQ(Desktop(), before) << ScreenDump(m.pc.video);
@@ -238,7 +232,7 @@ TEST_F(MenusTest, LeftAndRightGoRoundTheTopMenusAndLimitTheItem) {
   std::uint8_t settingsAttr = 0, generalRow3 = 0;
   // Up from Help wraps to Quit (item 5); Left from General is Settings,
   // where item 5 becomes its last item, Mouse speed.
-  m.device.altKey('g').scan(72).scan(75).then([&] {
+  m.device.altKey('g').scan(pc::kScanUp).scan(pc::kScanLeft).then([&] {
     settingsItem = Row(4, 20, 33);
     settingsAttr = Attr(4, 22);
     message = Row(25, 1, 67);
@@ -254,7 +248,7 @@ TEST_F(MenusTest, LeftAndRightGoRoundTheTopMenusAndLimitTheItem) {
 
   // Right from Settings goes round to General, keeping item 2.
   commands.clear();
-  m.device.altKey('s').scan(80).scan(77).key('\r');
+  m.device.altKey('s').scan(pc::kScanDown).scan(pc::kScanRight).key('\r');
   ASSERT_EQ(Desktop1(), Outcome::Returned);
   ASSERT_EQ(commands, std::vector<std::string>{"Calendar"});
 }
@@ -266,10 +260,10 @@ TEST_F(MenusTest, UpAndDownWrapRound) {
     const char* chosen;
   };
   const Case cases[] = {
-      {'c', {72}, "Byte coder"},
-      {'c', {72, 80}, "Calculate base"},
-      {'g', {80, 80, 80, 80, 80}, "Help"},
-      {'s', {80, 80, 80}, "Mouse speed"},
+      {'c', {pc::kScanUp}, "Byte coder"},
+      {'c', {pc::kScanUp, pc::kScanDown}, "Calculate base"},
+      {'g', std::vector<int>(5, pc::kScanDown), "Help"},
+      {'s', std::vector<int>(3, pc::kScanDown), "Mouse speed"},
   };
   for (const Case& c : cases) {
     commands.clear();
@@ -289,7 +283,8 @@ TEST_F(MenusTest, MessageLineLeavesNoRemainsOfALongerText) {
     for (int c = 1; c <= 67; ++c) attributes.push_back(Attr(25, c));
   };
   // Help, Calendar, dos-command Line: 18, 24, then 19 characters.
-  m.device.altKey('g').then(look).scan(80).then(look).scan(80).then(look).key('\x1b').key('x');
+  m.device.altKey('g').then(look).scan(pc::kScanDown).then(look).scan(pc::kScanDown).then(look);
+  m.device.key('\x1b').key('x');
   ASSERT_EQ(Desktop1(), Outcome::Returned);
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0], Padded("Display Help Index", 67));
@@ -398,7 +393,7 @@ TEST_F(MenusTest, InsideTheMenusF10LeavesAsAltAgainDoes) {
     SCOPED_TRACE(f10 ? "F10" : "Alt");
     m.device.altKey('c');
     if (f10) {
-      m.device.scan(68);
+      m.device.scan(pc::kScanF10);
     } else {
       m.device.shift(8).shift(0);
     }
@@ -410,11 +405,11 @@ TEST_F(MenusTest, InsideTheMenusF10LeavesAsAltAgainDoes) {
 }
 
 TEST_F(MenusTest, RightButtonLeavesAndUnknownKeysAreIgnored) {
-  m.device.altKey('g').key('z').scan(59).click(5, 4, 1).key('x');
+  m.device.altKey('g').key('z').scan(pc::kScanF1).click(5, 4, 1).key('x');
   ASSERT_EQ(Desktop1(), Outcome::Returned);
   EXPECT_EQ(m.ctx.lastKey, "x");
   EXPECT_TRUE(commands.empty());
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

@@ -8,14 +8,8 @@
 #include "support/harness.h"
 #include "support/screen_reader.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::Machine;
-using test::RowText;
-using test::ScreenDump;
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -376,4 +370,4 @@ TEST(RoundDivTest, HalvesGoToTheEvenNeighbour) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

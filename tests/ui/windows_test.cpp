@@ -9,15 +9,8 @@
 #include "ui/menus.h"
 #include "ui/screen.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::CharAt;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
-using test::ScreenDump;
 
 constexpr int kModal = 512;
 // With the colours 7, 1, 1, 4: frame W x 16 + T, titles T + 8 or T on W.
@@ -485,4 +478,4 @@ TEST_F(WindowsTest, RedrawAllPaintsTheDesktopAndEveryWindowOnTheStack) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test

@@ -5,16 +5,12 @@
 
 #include <string>
 
+#include "pc/scan_codes.h"
 #include "support/harness.h"
 #include "support/screen_reader.h"
 
-namespace quorbit {
+namespace quorbit::test {
 namespace {
-
-using test::AttrAt;
-using test::Machine;
-using test::Outcome;
-using test::RowText;
 
 // A small program loop: the clock in the top right corner kept current,
 // typed characters echoed on row 3, extended keys shown by their scan code
@@ -54,7 +50,7 @@ TEST(Scenario, KeysAndTimeGoInTheScreenComesOut) {
         rowThen = RowText(m.pc.video, 3, 1, 3);
       })
       .key('c')
-      .scan(59)  // F1
+      .scan(pc::kScanF1)
       .elapse(1000)
       .key('\x1B');
   ASSERT_EQ(m.run([&] { EchoLoop(m.ctx); }), Outcome::Returned);
@@ -75,4 +71,4 @@ TEST(Scenario, AProgramStillWaitingWhenTheScriptEndsIsReported) {
 }
 
 }  // namespace
-}  // namespace quorbit
+}  // namespace quorbit::test
