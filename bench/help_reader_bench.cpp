@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "authoring/compiler.h"
-#include "help/document.h"
+#include "document/document.h"
 #include "pc/pc.h"
 #include "support/scripted_device.h"
 

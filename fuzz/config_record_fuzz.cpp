@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "pc/pc.h"
 #include "support/scripted_device.h"
 

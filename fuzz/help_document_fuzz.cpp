@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "help/document.h"
+#include "document/document.h"
 #include "pc/pc.h"
 #include "support/scripted_device.h"
 

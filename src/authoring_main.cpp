@@ -14,19 +14,23 @@
 #include <vector>
 
 #include "authoring/compiler.h"
+#include "authoring/topics_header.h"
 #include "options/option_parser.h"
+#include "quorbit_version.h"
 
 namespace {
 
 constexpr int kSourceErrors = 1;
 constexpr int kUsageOrFileError = 2;
 
-enum { kHelp = 1, kVersion, kOutput, kBehind };
+enum { kHelp = 1, kVersion, kOutput, kBehind, kTopicsHeader };
 constexpr quorbit::options::Option kOptions[] = {
-    {kHelp, 'h', "help"}, {kVersion, 'V', "version"}, {kOutput, 'o', "output", true}, {kBehind, 0, "behind", true}};
+    {kHelp, 'h', "help"}, {kVersion, 'V', "version"}, {kOutput, 'o', "output", true}, {kBehind, 0, "behind", true},
+    {kTopicsHeader, 0, "topics-header", true}};
 
 const char kUsage[] =
     "Usage: quorbit-author [--behind PROGRAM] -o DOCUMENT SOURCE...\n"
+    "       quorbit-author --topics-header HEADER SOURCE...\n"
     "\n"
     "Compiles help sources into a help document. The sources are read one\n"
     "after the other as one text. Errors are reported as FILE:LINE: MESSAGE,\n"
@@ -36,6 +40,10 @@ const char kUsage[] =
     "  --behind PROGRAM        the self-displaying form: a copy of PROGRAM with\n"
     "                          the document, the viewer's menu and topics and\n"
     "                          the trailer behind it\n"
+    "  --topics-header HEADER  instead of a document, a C++ header of the topic\n"
+    "                          numbers, each named after its topic: for topic 5\n"
+    "                          \"F1 CALCULATE BASE\", kF1CalculateBase = 5 in\n"
+    "                          namespace quorbit::topics\n"
     "  -h, --help              this text and the source language\n"
     "  -V, --version           the version\n"
     "\n"
@@ -115,11 +123,14 @@ int main(int argc, char** argv) {
       std::cout << "quorbit-author (Quorbit) " QUORBIT_VERSION "\n";
     return std::cout.flush() ? 0 : kUsageOrFileError;
   }
-  const std::string output = line.last(kOutput).value_or("");
+  std::string output = line.last(kOutput).value_or("");
   const std::optional<std::string> behind = line.last(kBehind);
+  const std::string topicsHeader = line.last(kTopicsHeader).value_or("");
   const bool selfDisplaying = behind.has_value();
   const std::vector<std::string>& sourcePaths = line.arguments;
-  if (output.empty()) return Usage("no document to write (-o DOCUMENT)");
+  if (!topicsHeader.empty() && (!output.empty() || selfDisplaying))
+    return Usage("--topics-header writes the header alone, without -o or --behind");
+  if (output.empty() && topicsHeader.empty()) return Usage("no document to write (-o DOCUMENT)");
   if (sourcePaths.empty()) return Usage("no source to compile");
 
   std::vector<quorbit::SourceFile> sources;
@@ -146,9 +157,17 @@ int main(int argc, char** argv) {
   for (const quorbit::SourceError& error : result.errors) std::cerr << error.text() << "\n";
   if (!result.ok()) return kSourceErrors;
 
+  std::vector<std::uint8_t> bytes = result.document;
+  if (!topicsHeader.empty()) {
+    const quorbit::TopicsHeader header = quorbit::MakeTopicsHeader(result.topics);
+    for (const quorbit::SourceError& error : header.errors) std::cerr << error.text() << "\n";
+    if (!header.errors.empty()) return kSourceErrors;
+    bytes.assign(header.text.begin(), header.text.end());
+    output = topicsHeader;
+  }
   std::string why;
   // The self-displaying form is a program.
-  if (!WriteWhole(output, result.document, selfDisplaying ? 0755 : 0644, why)) {
+  if (!WriteWhole(output, bytes, selfDisplaying ? 0755 : 0644, why)) {
     std::cerr << "quorbit-author: cannot write " << output << ": " << why << "\n";
     return kUsageOrFileError;
   }

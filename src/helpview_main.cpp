@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
-#include "help/document.h"
+#include "shared/context.h"
+#include "document/document.h"
 #include "helpview/bookmark_file.h"
 #include "helpview/command_line.h"
 #include "helpview/leftovers.h"

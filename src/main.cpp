@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "options/option_parser.h"
+#include "quorbit_version.h"
 #include "terminal_main.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/context.h"
-#include "core/program.h"
+#include "shared/context.h"
+#include "program/program.h"
 #include "pc/pc.h"
 #include "pc/pc_error.h"
 #include "term/terminal.h"

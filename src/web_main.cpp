@@ -12,8 +12,8 @@
 #include <exception>
 #include <string>
 
-#include "app/context.h"
-#include "core/program.h"
+#include "shared/context.h"
+#include "program/program.h"
 #include "pc/pc.h"
 #include "pc/pc_error.h"
 #include "web/face.h"

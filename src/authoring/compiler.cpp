@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
-#include "authoring/pack_line.h"
-#include "help/document_format.h"
+#include "document/pack_line.h"
+#include "document/document_format.h"
 #include "pc/code_page.h"
-#include "help/expand_line.h"
+#include "document/expand_line.h"
 #include "pc/ascii.h"
 #include "pc/utf8.h"
 
@@ -155,7 +155,12 @@ class Compiler {
     });
     for (const auto& [pos, message] : errors_)
       result.errors.push_back({sources_[static_cast<std::size_t>(pos.file)].name, pos.line, message});
-    if (!result.errors.empty()) result.document.clear();
+    if (!result.errors.empty()) {
+      result.document.clear();
+      return result;
+    }
+    for (const TopicSource& topic : topics_)
+      result.topics.push_back({topic.name, sources_[static_cast<std::size_t>(topic.pos.file)].name, topic.pos.line});
     return result;
   }
 

@@ -28,9 +28,18 @@ struct SourceError {
   std::string text() const { return file + ":" + std::to_string(line) + ": " + message; }
 };
 
+// A numbered topic of the sources: its name (code page 437) and where its
+// topic line stands.
+struct CompiledTopic {
+  std::string name;
+  std::string file;
+  int line = 0;
+};
+
 struct CompileResult {
   std::vector<std::uint8_t> document;  // empty when there are errors
   std::vector<SourceError> errors;     // in the order of the sources
+  std::vector<CompiledTopic> topics;   // topic n at n - 1; empty when there are errors
   bool ok() const { return errors.empty(); }
 };
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
-#include "help/document.h"
+#include "shared/context.h"
+#include "document/document.h"
 #include "help/viewer_history.h"
 #include "help/viewer_screen.h"
 #include "pc/video.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "help/document_format.h"
+#include "document/document_format.h"
 
 namespace quorbit::viewer {
 

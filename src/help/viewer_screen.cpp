@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "help/document_format.h"
-#include "help/expand_line.h"
+#include "document/document_format.h"
+#include "document/expand_line.h"
 
 namespace quorbit::viewer {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "help/document_format.h"
+#include "document/document_format.h"
 #include "helpview/bookmarks.h"
 #include "pc/pc.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "help/document_format.h"
+#include "document/document_format.h"
 #include "pc/pc.h"
 
 namespace quorbit::helpview {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "options/option_parser.h"
+#include "quorbit_version.h"
 
 namespace quorbit::helpview {
 
@@ -48,7 +49,7 @@ std::string ShortUsage(const std::string& name, bool carriesDocument) {
   return UsageLine(name, carriesDocument) + "Try '" + name + " --help' for more.\n";
 }
 
-const char* const kVersionText = "quorbit-help (Quorbit) 1.0\n";
+const char* const kVersionText = "quorbit-help (Quorbit) " QUORBIT_VERSION "\n";
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   enum { kHelp = 1, kVersion };

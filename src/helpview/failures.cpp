@@ -1,6 +1,6 @@
 #include "helpview/failures.h"
 
-#include "help/document.h"
+#include "document/document.h"
 #include "pc/error_messages.h"
 
 namespace quorbit::helpview {

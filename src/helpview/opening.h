@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "help/document.h"
+#include "document/document.h"
 #include "helpview/standalone.h"
 #include "pc/pc.h"
 

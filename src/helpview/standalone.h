@@ -10,14 +10,15 @@
 #include <cstdint>
 #include <string>
 
-#include "app/context.h"
-#include "help/document.h"
+#include "shared/context.h"
+#include "document/document.h"
 #include "helpview/printing.h"
+#include "quorbit_version.h"
 
 namespace quorbit::helpview {
 
 inline constexpr const char* kInvalidDocumentMessage = "Invalid document - File may have been modified.";
-inline constexpr const char* kViewerVersion = "1.0";
+inline constexpr const char* kViewerVersion = QUORBIT_VERSION;
 
 struct StandAloneSetup {
   std::string documentPath;  // the file shown; bookmarks are written back into it

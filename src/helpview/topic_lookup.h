@@ -4,7 +4,7 @@
 // index in upper case.
 #include <string>
 
-#include "help/document.h"
+#include "document/document.h"
 
 namespace quorbit::helpview {
 

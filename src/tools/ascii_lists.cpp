@@ -90,7 +90,7 @@ std::string Entry(const Names& names, int code, std::string_view separator) {
 }  // namespace
 
 void ShowAsciiLists(Context& ctx) {
-  ToolScreen toolScreen(ctx, 6);
+  ToolScreen toolScreen(ctx, topics::kF1AsciiList);
   const Names names = ReadNames(ctx);
   const int text = ctx.colors.textColor;
   const int back = ctx.colors.backgroundColor;

@@ -41,7 +41,7 @@ const std::string kBlank(8, ' ');
 }  // namespace
 
 void RunByteCoder(Context& ctx) {
-  ToolScreen toolScreen(ctx, 8);
+  ToolScreen toolScreen(ctx, topics::kF1ByteCoder);
 
   DefinitionReader reader(kDialogLines);
   reader.restore("ByteCoderDialog");

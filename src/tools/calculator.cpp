@@ -55,7 +55,7 @@ constexpr std::size_t kEntryCap = 17;
 }  // namespace
 
 void RunCalculator(Context& ctx) {
-  ToolScreen toolScreen(ctx, 5);
+  ToolScreen toolScreen(ctx, topics::kF1CalculateBase);
 
   DefinitionReader reader(kDialogLines);
   reader.restore("CalculatorDialog");

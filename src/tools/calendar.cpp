@@ -48,7 +48,7 @@ long DayNumber(int month, int year) {
 }
 
 void ShowCalendar(Context& ctx) {
-  ToolScreen toolScreen(ctx, 1);  // the mouse cursor stays hidden while drawing
+  ToolScreen toolScreen(ctx, topics::kF1Calendar);  // the mouse cursor stays hidden while drawing
   auto& console = ctx.pc.console;
   const int text = ctx.colors.textColor;
   const int back = ctx.colors.backgroundColor;

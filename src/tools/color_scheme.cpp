@@ -46,7 +46,7 @@ void RunColorScheme(Context& ctx, int& changed) {
   const ColorScheme start = colors;
   bool ok = false;
   {
-    ToolScreen toolScreen(ctx, 9);
+    ToolScreen toolScreen(ctx, topics::kF1ColorScheme);
     auto& console = ctx.pc.console;
     DefinitionReader reader(kDialogLines);
     reader.restore("ColorSchemeDialog");

@@ -32,7 +32,7 @@ constexpr int kKeyCount = 9;
 }  // namespace
 
 void RunMouseSpeed(Context& ctx) {
-  ToolScreen toolScreen(ctx, 10);
+  ToolScreen toolScreen(ctx, topics::kF1MouseSpeed);
   const ColorScheme& colors = ctx.colors;
   auto& console = ctx.pc.console;
 

@@ -26,7 +26,7 @@ constexpr std::string_view kResult = "The key scan code is ";
 }  // namespace
 
 void RunScanCodes(Context& ctx) {
-  ToolScreen toolScreen(ctx, 7);
+  ToolScreen toolScreen(ctx, topics::kF1ScanCodes);
   const ColorScheme& colors = ctx.colors;
   auto& console = ctx.pc.console;
 

@@ -293,7 +293,7 @@ ToolScreen::~ToolScreen() {
   CloseWindow(ctx_, 1);
   RestoreRegion(ctx_, 0, 0, 80, lines_, screen_.data());
   MouseCursor(ctx_, 1);
-  ctx_.helpContext = 11;
+  ctx_.helpContext = topics::kQuorbitHelp;
 }
 
 }  // namespace quorbit

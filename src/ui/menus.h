@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/context.h"
+#include "shared/context.h"
 
 namespace quorbit {
 

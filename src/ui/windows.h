@@ -2,7 +2,7 @@
 // The desktop and the window manager.
 #include <string_view>
 
-#include "app/context.h"
+#include "shared/context.h"
 
 namespace quorbit {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "authoring/compiler.h"
+#include "authoring/topics_header.h"
 #include "support/file_contents.h"
 #include "support/test_paths.h"
 #include "support/work_dir.h"
@@ -49,15 +50,26 @@ class AuthorProgramTest : public ::testing::Test {
   test::WorkDir dir;
 };
 
-TEST_F(AuthorProgramTest, WritesTheDocumentTheCompilerMakes) {
+TEST_F(AuthorProgramTest, WritesTheDocumentOrTheTopicsHeaderTheCompilerMakes) {
   Write(dir.file("good.hsrc"), kGood);
-  const AuthorRun run = Author("-o " + dir.file("OUT.HYP") + " " + dir.file("good.hsrc"));
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output, "");
   const CompileResult result = CompileHelp({{"good.hsrc", kGood}});
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(test::FileText(dir.file("OUT.HYP")), std::string(result.document.begin(), result.document.end()));
-  EXPECT_EQ(FilesInDir(), 2u);  // no temporary file left behind
+  struct Case {
+    std::string option, file, bytes;
+  };
+  const Case cases[] = {
+      {"-o", "OUT.HYP", std::string(result.document.begin(), result.document.end())},
+      {"--topics-header", "topics.h", MakeTopicsHeader(result.topics).text},
+  };
+  for (const Case& c : cases) {
+    const AuthorRun run = Author(c.option + " " + dir.file(c.file) + " " + dir.file("good.hsrc"));
+    EXPECT_EQ(run.status, 0) << c.option << ": " << run.output;
+    EXPECT_EQ(run.output, "") << c.option;
+    ASSERT_TRUE(dir.exists(c.file)) << c.option;
+    EXPECT_EQ(test::FileText(dir.file(c.file)), c.bytes) << c.option;
+    std::filesystem::remove(dir.file(c.file));
+    EXPECT_EQ(FilesInDir(), 1u) << c.option;  // no temporary file left behind
+  }
 }
 
 TEST_F(AuthorProgramTest, AnErrorIsReportedAndLeavesTheOldDocument) {
@@ -102,6 +114,10 @@ TEST_F(AuthorProgramTest, UsageAndFileProblems) {
       {"-o OUT.HYP --behind missing.exe good.hsrc",
        "quorbit-author: cannot read missing.exe: No such file or directory\n"},
       {"-o nodir/OUT.HYP good.hsrc", "quorbit-author: cannot write nodir/OUT.HYP: No such file or directory\n"},
+      {"good.hsrc --topics-header", "quorbit-author: --topics-header needs a file name\n"},
+      {"--topics-header T.h -o OUT.HYP good.hsrc",
+       "quorbit-author: --topics-header writes the header alone, without -o or --behind\n"},
+      {"--topics-header nodir/T.h good.hsrc", "quorbit-author: cannot write nodir/T.h: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     const AuthorRun run = Author(c.arguments);
@@ -109,6 +125,18 @@ TEST_F(AuthorProgramTest, UsageAndFileProblems) {
     EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), c.message) << c.arguments;
   }
   EXPECT_FALSE(dir.exists("OUT.HYP"));
+  EXPECT_FALSE(dir.exists("T.h"));
+}
+
+TEST_F(AuthorProgramTest, ATopicsHeaderErrorIsReportedAndLeavesTheOldHeader) {
+  // A second topic whose constant is the first's.
+  Write(dir.file("twice.hsrc"), std::string(kGood) + "topic \"ONE!\"\nwindow 1 1 20 3\nframe single\ncolors C\n|1\n");
+  Write(dir.file("topics.h"), "the old header");
+  const AuthorRun run = Author("--topics-header topics.h twice.hsrc");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "twice.hsrc:12: the topic's name gives the constant kOne, which topic 1 has already (line 2)\n");
+  EXPECT_EQ(test::FileText(dir.file("topics.h")), "the old header");
+  EXPECT_EQ(FilesInDir(), 2u);
 }
 
 TEST_F(AuthorProgramTest, SelfDisplayingFormIsAProgram) {

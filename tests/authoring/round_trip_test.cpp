@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "authoring/compiler.h"
-#include "help/document.h"
+#include "document/document.h"
 #include "pc/ascii.h"
 #include "pc/video.h"
 #include "support/file_contents.h"

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quorbit_version.h"
 #include "tmux_session.h"
 
 namespace quorbit::e2e {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "quorbit_version.h"
 #include "terminal_checks.h"
 #include "tmux_session.h"
 #include "viewer_steps.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "help/document.h"
+#include "document/document.h"
 #include "pc/ascii.h"
 #include "support/harness.h"
 #include "support/test_paths.h"

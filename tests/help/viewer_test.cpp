@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hand_document.h"
+#include "document/hand_document.h"
 #include "help/help.h"
 #include "help/viewer_screen.h"
 #include "pc/scan_codes.h"

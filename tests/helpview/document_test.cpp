@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "authoring/compiler.h"
-#include "help/document.h"
+#include "document/document.h"
 #include "helpview/command_line.h"
 #include "helpview/opening.h"
 #include "helpview/topic_lookup.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "help/document.h"
+#include "document/document.h"
 #include "pc/error_numbers.h"
 
 namespace quorbit::helpview {

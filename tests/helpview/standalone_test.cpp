@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "help/document.h"
+#include "document/document.h"
 #include "helpview/bookmark_file.h"
 #include "helpview/bookmarks.h"
 #include "helpview/list_box.h"

@@ -1,7 +1,7 @@
 // The rooms of src/ point down only. This reads every include of the sources
 // and fails on one that reaches a room its file may not see. The build guards
-// the same thing (each room compiles against a view of the rooms below it);
-// this test names the offending line.
+// the same thing (each room compiles against a view of the rooms below it,
+// made from the same table); this test names the offending line.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,29 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include "layer_table.h"
 #include "support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// What each room may include, itself included.
-const std::map<std::string, std::set<std::string>>& Allowed() {
-  static const std::map<std::string, std::set<std::string>> allowed = {
-      {"pc", {"pc"}},
-      {"options", {"options"}},
-      {"term", {"term", "pc"}},
-      {"web", {"web", "pc"}},
-      {"app", {"app", "pc"}},
-      {"help", {"help", "app", "pc"}},
-      {"ui", {"ui", "help", "app", "pc"}},
-      {"tools", {"tools", "ui", "help", "app", "pc"}},
-      {"core", {"core", "tools", "ui", "help", "app", "pc"}},
-      {"authoring", {"authoring", "help", "pc"}},
-      {"helpview", {"helpview", "options", "help", "app", "pc"}},
-  };
-  return allowed;
-}
+// What each room may include, itself included: the layer table the build
+// makes the rooms from.
+const std::map<std::string, std::set<std::string>>& Allowed() { return quorbit::test::kLayerTable; }
 
 // The room an include names ("ui/boxes.h" -> "ui"), or nothing for a system
 // header or a file of the same folder.
@@ -73,26 +60,30 @@ TEST(Layers, TheRulesCatchAnUpwardInclude) {
     bool forbidden;
   };
   const Case cases[] = {
-      {"pc", "term/terminal.h", true},   {"pc", "app/context.h", true},
-      {"term", "app/context.h", true},   {"term", "ui/screen.h", true},
-      {"app", "ui/screen.h", true},      {"help", "ui/screen.h", true},
-      {"help", "core/startup.h", true},  {"help", "tools/calculator.h", true},
-      {"ui", "core/dispatcher.h", true}, {"ui", "tools/convert_base.h", true},
-      {"tools", "core/startup.h", true}, {"tools", "term/terminal.h", true},
-      {"core", "term/terminal.h", true}, {"app", "pc/pc.h", false},
-      {"help", "app/context.h", false},  {"ui", "help/help.h", false},
-      {"tools", "ui/dialogs.h", false},  {"core", "tools/calculator.h", false},
+      {"pc", "term/terminal.h", true},   {"pc", "shared/context.h", true},
+      {"term", "shared/context.h", true},   {"term", "ui/screen.h", true},
+      {"shared", "ui/screen.h", true},      {"help", "ui/screen.h", true},
+      {"help", "program/startup.h", true},  {"help", "tools/calculator.h", true},
+      {"ui", "program/dispatcher.h", true}, {"ui", "tools/convert_base.h", true},
+      {"tools", "program/startup.h", true}, {"tools", "term/terminal.h", true},
+      {"program", "term/terminal.h", true}, {"shared", "pc/pc.h", false},
+      {"help", "shared/context.h", false},  {"ui", "help/help.h", false},
+      {"tools", "ui/dialogs.h", false},  {"program", "tools/calculator.h", false},
       {"term", "pc/video.h", false},     {"pc", "pc/video.h", false},
-      {"authoring", "app/context.h", true}, {"authoring", "ui/screen.h", true},
-      {"help", "authoring/compiler.h", true}, {"authoring", "help/document_format.h", false},
+      {"authoring", "shared/context.h", true}, {"authoring", "ui/screen.h", true},
+      {"help", "authoring/compiler.h", true}, {"authoring", "document/document_format.h", false},
       {"helpview", "term/cp437.h", true},    {"helpview", "ui/boxes.h", true},
-      {"helpview", "core/program.h", true},  {"help", "helpview/menu.h", true},
-      {"helpview", "help/viewer.h", false},  {"helpview", "app/context.h", false},
+      {"helpview", "program/program.h", true},  {"help", "helpview/menu.h", true},
+      {"helpview", "help/viewer.h", false},  {"helpview", "shared/context.h", false},
       {"web", "term/key_table.h", true},     {"web", "ui/screen.h", true},
       {"pc", "web/page.h", true},            {"term", "web/key_map.h", true},
       {"web", "pc/video.h", false},
       {"options", "pc/pc.h", true},          {"helpview", "options/option_parser.h", false},
-      {"core", "options/option_parser.h", true},
+      {"program", "options/option_parser.h", true},
+      {"authoring", "help/viewer.h", true},   {"authoring", "document/document.h", false},
+      {"document", "help/viewer.h", true},    {"document", "shared/context.h", true},
+      {"document", "authoring/compiler.h", true}, {"document", "pc/dos.h", false},
+      {"help", "document/document.h", false}, {"helpview", "document/document.h", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(!Violation(c.room, c.include).empty(), c.forbidden)
@@ -103,11 +94,11 @@ TEST(Layers, APlantedIncludeIsFoundInASourceText) {
   std::istringstream source(
       "#include <string>\n"
       "#include \"help/help.h\"\n"
-      "  #  include \"core/dispatcher.h\"  // the wrong way\n");
+      "  #  include \"program/dispatcher.h\"  // the wrong way\n");
   std::vector<std::string> violations;
   for (const std::string& include : Includes(source))
     if (auto why = Violation("ui", include); !why.empty()) violations.push_back(why);
-  EXPECT_EQ(violations, std::vector<std::string>{"ui may not include core/dispatcher.h"});
+  EXPECT_EQ(violations, std::vector<std::string>{"ui may not include program/dispatcher.h"});
 }
 
 TEST(Layers, NoRoomOfTheSourcesIncludesUpward) {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "support/harness.h"
 #include "support/scripted_device.h"
 #include "support/work_dir.h"

@@ -36,7 +36,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "pc/pc_error.h"
 #include "pc/scan_codes.h"
 #include "soak/terminal_script.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/context.h"
+#include "shared/context.h"
 #include "pc/pc.h"
 #include "support/scripted_device.h"
 

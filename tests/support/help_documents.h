@@ -2,7 +2,7 @@
 // Help documents for the tests of help's callers.
 #include <string>
 
-#include "help/hand_document.h"
+#include "document/hand_document.h"
 #include "pc/video.h"
 #include "support/screen_reader.h"
 

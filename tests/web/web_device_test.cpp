@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/context.h"
-#include "core/program.h"
+#include "shared/context.h"
+#include "program/program.h"
 #include "fake_page.h"
 #include "pc/pc.h"
 #include "readable_face.h"

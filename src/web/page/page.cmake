@@ -44,9 +44,9 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/vga_faces.cpp
 # The help of the page: the program's, with the topics on the DOS commands
 # told as they are in a page.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page.hsrc
-  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${page_src}/replace_topics.mjs ${CMAKE_SOURCE_DIR}/data/quorbit.hsrc
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${page_src}/replace_topics.mjs ${quorbit_help_source}
           ${page_src}/dos_topics.hsrc ${CMAKE_BINARY_DIR}/page.hsrc
-  DEPENDS ${CMAKE_SOURCE_DIR}/data/quorbit.hsrc ${page_src}/dos_topics.hsrc ${page_src}/replace_topics.mjs
+  DEPENDS ${quorbit_help_source} ${page_src}/dos_topics.hsrc ${page_src}/replace_topics.mjs
   COMMENT "Telling the DOS commands' help as the page has them"
   VERBATIM)
 quorbit_help_document(quorbit_page_help SOURCE ${CMAKE_BINARY_DIR}/page.hsrc OUTPUT QUORBIT.HYP)
@@ -54,7 +54,7 @@ quorbit_help_document(quorbit_page_help SOURCE ${CMAKE_BINARY_DIR}/page.hsrc OUT
 # The program. Its sleeps unwind into the page (Asyncify); the help
 # document lies where an installed program finds its own.
 add_executable(quorbit src/web_main.cpp ${CMAKE_BINARY_DIR}/vga_faces.cpp)
-target_link_libraries(quorbit PRIVATE quorbit_core quorbit_web)
+target_link_libraries(quorbit PRIVATE quorbit_program quorbit_web)
 add_dependencies(quorbit quorbit_page_help)
 set_target_properties(quorbit PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page_dir} SUFFIX .js
   LINK_DEPENDS "${page_src}/page.js;${CMAKE_BINARY_DIR}/QUORBIT.HYP")
